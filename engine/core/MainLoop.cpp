@@ -17,10 +17,17 @@ StaticReset reset([] { Queue().clear(); });
 void MainLoop::Post(std::function<void()> work) { Queue().push_back(std::move(work)); }
 
 void MainLoop::RunPosted() {
-  auto batch = std::move(Queue());
-  Queue().clear();
-  for (auto& w : batch) w();
+  // Work posted by posted work (a chain of task continuations) runs in the
+  // same stage; the bound keeps a callback that re-posts itself from hanging
+  // the frame.
+  for (int round = 0; round < 1000 && !Queue().empty(); ++round) {
+    auto batch = std::move(Queue());
+    Queue().clear();
+    for (auto& w : batch) w();
+  }
 }
+
+void MainLoop::Clear() { Queue().clear(); }
 
 size_t MainLoop::PendingCount() { return Queue().size(); }
 

@@ -1,0 +1,42 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
+  auto t = std::make_unique<Transform>();
+  transform_ = t.get();
+  t->gameObject_ = this;
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  for (auto& c : components_) c->Invalidate();
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent()) {
+    if (!t->gameObject()->activeSelf_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool before = activeInHierarchy();
+  activeSelf_ = active;
+  bool after = activeInHierarchy();
+  if (before == after || destroyPending_) return;
+  if (after) world_->Activate(this);
+  else world_->Deactivate(this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  world_->WakeComponent(raw);
+}
+
+}  // namespace engine
