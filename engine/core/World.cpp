@@ -9,6 +9,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Task.h"
+#include "engine/web/WebSystem.h"
 
 namespace engine {
 
@@ -369,6 +370,7 @@ void World::StepTo(double t) {
     if (c.started_) c.Update();
   });
 
+  WebSystem::Poll();
   RunStage(Stage::AfterUpdate);
   MainLoop::RunPosted();
   TaskTimers::RunDue();

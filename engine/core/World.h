@@ -27,7 +27,8 @@ using SceneBuilder = std::function<void(World&)>;
 //   Start of components not yet started
 //   → FixedUpdate steps (0.02 s each, as many as game time needs) and physics
 //   → Update
-//   → finished web requests, posted main-loop work, routines due
+//   → finished web requests, stage hooks, posted main-loop work and task
+//     timers, routines due
 //   → LateUpdate → OnGUI (twice: layout and repaint) → drawing
 //   → end-of-frame waits → deferred Destroy → pending scene load
 //     (the new scene's Awake/OnEnable run here; its Start next frame)

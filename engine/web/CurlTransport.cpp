@@ -27,17 +27,18 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-bool StartsWithHttpStatusLine(std::string_view line) {
-  return line.size() >= 5 && line.substr(0, 5) == "HTTP/";
-}
+bool StartsWithHttpStatusLine(std::string_view line) { return line.size() >= 5 && line.substr(0, 5) == "HTTP/"; }
 
 // The short message a player or a log line may see for a failed transfer.
 std::string ConnectionErrorText(CURLcode code) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return "Request timeout";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "Request timeout";
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return "Cannot resolve destination host";
-    case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "Cannot resolve destination host";
+    case CURLE_COULDNT_CONNECT:
+      return "Cannot connect to destination host";
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -45,11 +46,15 @@ std::string ConnectionErrorText(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS: return "Unable to complete SSL connection";
-    case CURLE_TOO_MANY_REDIRECTS: return "Redirect limit exceeded";
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return "Unable to complete SSL connection";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "Redirect limit exceeded";
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return "Malformed URL";
-    default: return curl_easy_strerror(code);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return "Malformed URL";
+    default:
+      return curl_easy_strerror(code);
   }
 }
 

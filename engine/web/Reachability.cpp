@@ -56,7 +56,9 @@ void Reachability::SetBackendHost(std::string_view hostOrUrl) {
 
 const std::string& Reachability::backendHost() { return BackendHost(); }
 
-void Reachability::InstallDesktopProbe() { Application::SetReachabilityProbe([] { return Probe(); }); }
+void Reachability::InstallDesktopProbe() {
+  Application::SetReachabilityProbe([] { return Probe(); });
+}
 
 NetworkReachability Reachability::Probe() {
   if (!BackendHost().empty() && Url::IsLoopbackHost(BackendHost())) {

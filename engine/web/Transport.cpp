@@ -4,8 +4,10 @@ namespace engine {
 
 const char* HttpMethodName(HttpMethod method) {
   switch (method) {
-    case HttpMethod::Get: return "GET";
-    case HttpMethod::Post: return "POST";
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
   }
   return "GET";
 }

@@ -69,8 +69,7 @@ std::string Url::FormEncode(const Fields& fields) {
 std::optional<Url::Parts> Url::Parse(std::string_view url) {
   // Spaces and control characters never belong in an address we send; curl
   // would otherwise be left to guess what was meant.
-  if (url.empty() ||
-      std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; })) {
+  if (url.empty() || std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; })) {
     return std::nullopt;
   }
   UrlHandle h(curl_url());
@@ -86,7 +85,7 @@ std::optional<Url::Parts> Url::Parse(std::string_view url) {
 
   auto host = GetPart(h.get(), CURLUPART_HOST);
   if (!host || host->empty()) return std::nullopt;
-  parts.host = *host;
+  parts.host = Lower(*host);  // host names compare without case
   if (parts.host.size() >= 2 && parts.host.front() == '[' && parts.host.back() == ']') {
     parts.host = parts.host.substr(1, parts.host.size() - 2);
   }

@@ -1,0 +1,122 @@
+#include "app/Launcher.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Scenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/core/WallClock.h"
+#include "engine/core/World.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/web/Reachability.h"
+
+namespace {
+
+using namespace engine;
+
+// What `scripts/run` plays when there is no display: the opening of the game.
+constexpr const char* kDemoScript = R"(# Glyph Dash headless demo
+until /scene "Menu" 5
+wait 1
+dump
+)";
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  std::string dataDir;
+  std::optional<std::uint64_t> seed;
+  std::string clock;
+  std::string tz;
+  std::string settings;
+};
+
+std::filesystem::path DefaultSettingsPath() {
+  return std::filesystem::path(GLYPHDASH_SOURCE_DIR) / "assets" / "settings.json";
+}
+
+int RunScript(World& world, std::istream& in) {
+  ScriptRunner runner(world);
+  return runner.Run(in, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int RunGlyphDash(int argc, char** argv) {
+  CLI::App cli{"Glyph Dash — a typing race game for children of eight to fourteen"};
+  Options o;
+  cli.set_version_flag("--version", std::string("glyphdash ") + GLYPHDASH_VERSION);
+  cli.add_flag("--headless", o.headless, "Run without a window");
+  cli.add_option("--script", o.script, "Run a headless script (FILE, or - for standard input)");
+  cli.add_option("--data-dir", o.dataDir, "Folder for save files, settings and the log");
+  cli.add_option("--seed", o.seed, "Seed of the random source");
+  cli.add_option("--clock", o.clock, "Local wall-clock time a script starts at, e.g. 2027-01-15T18:50:00");
+  cli.add_option("--tz", o.tz, "Local time zone, e.g. Europe/Berlin");
+  cli.add_option("--settings", o.settings, "The game's settings file");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+
+  Application::SetVersion(GLYPHDASH_VERSION);
+  Application::SetPersistentDataPath(o.dataDir.empty() ? Application::DefaultDataPath()
+                                                       : std::filesystem::path(o.dataDir));
+  Log::SetFile(Application::persistentDataPath() / "glyphdash.log");
+
+  std::string error;
+  auto settingsPath = o.settings.empty() ? DefaultSettingsPath() : std::filesystem::path(o.settings);
+  if (!Settings::LoadFile(settingsPath, &error)) {
+    std::cerr << "glyphdash: " << error << '\n';
+    return 2;
+  }
+  if (!o.tz.empty() && !WallClock::SetTimeZone(o.tz)) {
+    std::cerr << "glyphdash: unknown time zone '" << o.tz << "'\n";
+    return 2;
+  }
+  Random::SetDefaultSeed(o.seed);
+  Reachability::InstallDesktopProbe();
+  RegisterGameScenes();
+
+  bool scripted = !o.script.empty();
+  if (!o.headless && !scripted) {
+    // The window comes with the renderer; until then the game plays its demo.
+    std::cerr << "glyphdash: no game window in this build yet; playing the headless demo\n";
+  }
+
+  World world;
+  // Scripts (the demo too) run on the manual clock; the wall clock follows
+  // game time from the real time or from --clock.
+  {
+    WallClock::TimePoint start = std::chrono::system_clock::now();
+    if (!o.clock.empty()) {
+      auto parsed = WallClock::ParseLocal(o.clock);
+      if (!parsed) {
+        std::cerr << "glyphdash: --clock wants a local time such as 2027-01-15T18:50:00\n";
+        return 2;
+      }
+      start = *parsed;
+    }
+    WallClock::StartManual(start);
+  }
+  world.LoadSceneNow("splash");
+
+  if (o.script == "-") return RunScript(world, std::cin);
+  if (scripted) {
+    std::ifstream file(o.script);
+    if (!file) {
+      std::cerr << "script: cannot open " << o.script << '\n';
+      return 2;
+    }
+    return RunScript(world, file);
+  }
+  std::istringstream demo(kDemoScript);
+  return RunScript(world, demo);
+}

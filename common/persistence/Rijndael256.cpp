@@ -1,0 +1,209 @@
+#include "common/persistence/Rijndael256.h"
+
+#include <openssl/crypto.h>
+
+namespace Orvane::Common::PersistentStorage {
+
+namespace {
+
+using u8 = std::uint8_t;
+using u32 = std::uint32_t;
+
+constexpr u8 Rotl8(u8 x, int n) { return static_cast<u8>((x << n) | (x >> (8 - n))); }
+constexpr u8 XTime(u8 x) { return static_cast<u8>((x << 1) ^ ((x & 0x80) ? 0x1b : 0)); }
+constexpr u8 Mul(u8 a, u8 b) {
+  u8 r = 0;
+  while (b) {
+    if (b & 1) r ^= a;
+    a = XTime(a);
+    b >>= 1;
+  }
+  return r;
+}
+constexpr u32 Word(u8 b0, u8 b1, u8 b2, u8 b3) {
+  return (u32{b0} << 24) | (u32{b1} << 16) | (u32{b2} << 8) | u32{b3};
+}
+constexpr u32 Ror8(u32 w) { return (w >> 8) | (w << 24); }
+
+// Byte 0 of a column is its most significant byte, so a column word reads
+// rows 0..3 from the top.
+struct Tables {
+  u8 sbox[256] = {};
+  u8 inverseSbox[256] = {};
+  u32 te[4][256] = {};
+  u32 td[4][256] = {};
+  u8 rcon[16] = {};
+};
+
+constexpr Tables MakeTables() {
+  Tables t;
+  // Walk the multiplicative group with generator 3: p runs over x * 3^k and q
+  // over its inverse, which gives the S-box without a search.
+  u8 p = 1, q = 1;
+  do {
+    p = static_cast<u8>(p ^ XTime(p));
+    q = static_cast<u8>(q ^ (q << 1));
+    q = static_cast<u8>(q ^ (q << 2));
+    q = static_cast<u8>(q ^ (q << 4));
+    if (q & 0x80) q ^= 0x09;
+    u8 x = static_cast<u8>(q ^ Rotl8(q, 1) ^ Rotl8(q, 2) ^ Rotl8(q, 3) ^ Rotl8(q, 4));
+    t.sbox[p] = x ^ 0x63;
+  } while (p != 1);
+  t.sbox[0] = 0x63;
+  for (int i = 0; i < 256; ++i) t.inverseSbox[t.sbox[i]] = static_cast<u8>(i);
+
+  for (int i = 0; i < 256; ++i) {
+    u8 s = t.sbox[i];
+    u32 e = Word(Mul(s, 2), s, s, Mul(s, 3));
+    u8 v = t.inverseSbox[i];
+    u32 d = Word(Mul(v, 14), Mul(v, 9), Mul(v, 13), Mul(v, 11));
+    for (int k = 0; k < 4; ++k) {
+      t.te[k][i] = e;
+      t.td[k][i] = d;
+      e = Ror8(e);
+      d = Ror8(d);
+    }
+  }
+  u8 rc = 1;
+  for (int i = 1; i < 16; ++i) {
+    t.rcon[i] = rc;
+    rc = XTime(rc);
+  }
+  return t;
+}
+
+constexpr Tables T = MakeTables();
+
+constexpr u32 SubWord(u32 w) {
+  return Word(T.sbox[w >> 24], T.sbox[(w >> 16) & 0xff], T.sbox[(w >> 8) & 0xff], T.sbox[w & 0xff]);
+}
+
+inline u32 Load(const u8* p) { return Word(p[0], p[1], p[2], p[3]); }
+inline void Store(u8* p, u32 w) {
+  p[0] = static_cast<u8>(w >> 24);
+  p[1] = static_cast<u8>(w >> 16);
+  p[2] = static_cast<u8>(w >> 8);
+  p[3] = static_cast<u8>(w);
+}
+
+// One full round for output column c. The 256-bit block shifts rows 1, 2 and
+// 3 left by 1, 3 and 4 columns, so column c gathers row r from column
+// c + shift(r); decryption gathers from c - shift(r).
+#define GD_ENC_COL(c)                                                                        \
+  t[c] = T.te[0][s[c] >> 24] ^ T.te[1][(s[((c) + 1) & 7] >> 16) & 0xff] ^                    \
+         T.te[2][(s[((c) + 3) & 7] >> 8) & 0xff] ^ T.te[3][s[((c) + 4) & 7] & 0xff] ^ rk[c]
+#define GD_DEC_COL(c)                                                                        \
+  t[c] = T.td[0][s[c] >> 24] ^ T.td[1][(s[((c) + 7) & 7] >> 16) & 0xff] ^                    \
+         T.td[2][(s[((c) + 5) & 7] >> 8) & 0xff] ^ T.td[3][s[((c) + 4) & 7] & 0xff] ^ rk[c]
+#define GD_ALL_COLS(M) M(0); M(1); M(2); M(3); M(4); M(5); M(6); M(7)
+
+}  // namespace
+
+Rijndael256::Rijndael256(std::span<const std::uint8_t, KeySize> key) {
+  constexpr int nk = 8;
+  for (int i = 0; i < nk; ++i) encryptKeys_[i] = Load(key.data() + 4 * i);
+  for (size_t i = nk; i < RoundKeyWords; ++i) {
+    u32 temp = encryptKeys_[i - 1];
+    if (i % nk == 0) {
+      temp = SubWord((temp << 8) | (temp >> 24)) ^ (u32{T.rcon[i / nk]} << 24);
+    } else if (i % nk == 4) {
+      temp = SubWord(temp);
+    }
+    encryptKeys_[i] = encryptKeys_[i - nk] ^ temp;
+  }
+
+  // Equivalent inverse cipher: round keys in reverse order, the inner ones
+  // passed through InvMixColumns so decryption can use the same table shape.
+  for (int r = 0; r <= Rounds; ++r) {
+    for (int c = 0; c < 8; ++c) decryptKeys_[8 * r + c] = encryptKeys_[8 * (Rounds - r) + c];
+  }
+  for (size_t i = 8; i < 8 * Rounds; ++i) {
+    u32 w = decryptKeys_[i];
+    decryptKeys_[i] = T.td[0][T.sbox[w >> 24]] ^ T.td[1][T.sbox[(w >> 16) & 0xff]] ^
+                      T.td[2][T.sbox[(w >> 8) & 0xff]] ^ T.td[3][T.sbox[w & 0xff]];
+  }
+}
+
+Rijndael256::~Rijndael256() {
+  OPENSSL_cleanse(encryptKeys_, sizeof encryptKeys_);
+  OPENSSL_cleanse(decryptKeys_, sizeof decryptKeys_);
+}
+
+void Rijndael256::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
+  u32 s[8], t[8];
+  const u32* rk = encryptKeys_;
+  for (int c = 0; c < 8; ++c) s[c] = Load(in + 4 * c) ^ rk[c];
+  for (int r = 1; r < Rounds; ++r) {
+    rk += 8;
+    GD_ALL_COLS(GD_ENC_COL);
+    for (int c = 0; c < 8; ++c) s[c] = t[c];
+  }
+  rk += 8;
+  for (int c = 0; c < 8; ++c) {
+    u32 w = Word(T.sbox[s[c] >> 24], T.sbox[(s[(c + 1) & 7] >> 16) & 0xff], T.sbox[(s[(c + 3) & 7] >> 8) & 0xff],
+                 T.sbox[s[(c + 4) & 7] & 0xff]);
+    Store(out + 4 * c, w ^ rk[c]);
+  }
+}
+
+void Rijndael256::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
+  u32 s[8], t[8];
+  const u32* rk = decryptKeys_;
+  for (int c = 0; c < 8; ++c) s[c] = Load(in + 4 * c) ^ rk[c];
+  for (int r = 1; r < Rounds; ++r) {
+    rk += 8;
+    GD_ALL_COLS(GD_DEC_COL);
+    for (int c = 0; c < 8; ++c) s[c] = t[c];
+  }
+  rk += 8;
+  for (int c = 0; c < 8; ++c) {
+    u32 w = Word(T.inverseSbox[s[c] >> 24], T.inverseSbox[(s[(c + 7) & 7] >> 16) & 0xff],
+                 T.inverseSbox[(s[(c + 5) & 7] >> 8) & 0xff], T.inverseSbox[s[(c + 4) & 7] & 0xff]);
+    Store(out + 4 * c, w ^ rk[c]);
+  }
+}
+
+std::vector<std::uint8_t> Rijndael256::EncryptCbc(std::span<const std::uint8_t, BlockSize> iv,
+                                                  std::span<const std::uint8_t> plain) const {
+  const size_t pad = BlockSize - plain.size() % BlockSize;
+  std::vector<std::uint8_t> out(plain.size() + pad);
+  std::copy(plain.begin(), plain.end(), out.begin());
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(plain.size()), out.end(), static_cast<u8>(pad));
+
+  const u8* chain = iv.data();
+  for (size_t off = 0; off < out.size(); off += BlockSize) {
+    u8* block = out.data() + off;
+    for (size_t i = 0; i < BlockSize; ++i) block[i] ^= chain[i];
+    EncryptBlock(block, block);
+    chain = block;
+  }
+  return out;
+}
+
+bool Rijndael256::DecryptCbc(std::span<const std::uint8_t, BlockSize> iv, std::span<const std::uint8_t> cipher,
+                             std::vector<std::uint8_t>& plain) const {
+  plain.clear();
+  if (cipher.empty() || cipher.size() % BlockSize != 0) return false;
+  plain.resize(cipher.size());
+  const u8* chain = iv.data();
+  for (size_t off = 0; off < cipher.size(); off += BlockSize) {
+    u8* block = plain.data() + off;
+    DecryptBlock(cipher.data() + off, block);
+    for (size_t i = 0; i < BlockSize; ++i) block[i] ^= chain[i];
+    chain = cipher.data() + off;
+  }
+  const u8 pad = plain.back();
+  bool ok = pad >= 1 && pad <= BlockSize;
+  if (ok) {
+    for (size_t i = plain.size() - pad; i < plain.size(); ++i) ok = ok && plain[i] == pad;
+  }
+  if (!ok) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    plain.clear();
+    return false;
+  }
+  plain.resize(plain.size() - pad);
+  return true;
+}
+
+}  // namespace Orvane::Common::PersistentStorage

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/platform/UrlOpener.h"
+
+namespace engine::platform {
+
+// For tests: keeps every address that got past the check, in order.
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  std::vector<std::string> opened;
+
+ protected:
+  void Open(const std::string& url) override { opened.push_back(url); }
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,78 @@
+// The real glyphdash binary, driven through a script on standard input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result RunGame(const std::string& script, const std::string& extraArgs = "") {
+  auto dir = testing_support::MakeTempDir("bin");
+  auto scriptFile = dir / "script.txt";
+  std::ofstream(scriptFile) << script;
+  auto errFile = dir / "stderr.txt";
+  std::string cmd = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash --headless --script - --data-dir " +
+                    (dir / "data").string() + " " + extraArgs + " < " + scriptFile.string() + " 2> " +
+                    errFile.string();
+  Result r{};
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+TEST(GlyphdashBinary, WaitThenDumpPrintsTheTimeToTheFrame) {
+  auto r = RunGame("wait 1.5\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["time"], 1.5);
+  EXPECT_EQ(j["frame"], 90);
+}
+
+TEST(GlyphdashBinary, UnknownCommandExitsTwoNamingTheLine) {
+  auto r = RunGame("wait 0.1\nwarp 9\n");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << "standard output carries only dumps";
+}
+
+TEST(GlyphdashBinary, OpensOnTheSplashThenTheMenu) {
+  auto r = RunGame("expect /scene \"splash\"\nuntil /scene \"Menu\" 3\nquit\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(GlyphdashBinary, ClockAndZoneOptionsAreChecked) {
+  EXPECT_EQ(RunGame("quit\n", "--clock 2027-01-15T18:50:00 --tz Europe/Berlin").code, 0);
+  auto bad = RunGame("quit\n", "--tz Mars/Olympus");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("unknown time zone"), std::string::npos);
+  EXPECT_EQ(RunGame("quit\n", "--clock tomorrow").code, 2);
+}
+
+TEST(GlyphdashBinary, VersionAndHelp) {
+  std::string bin = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash";
+  FILE* p = popen((bin + " --version").c_str(), "r");
+  std::array<char, 256> buf{};
+  std::string out(buf.data(), fread(buf.data(), 1, buf.size(), p));
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out.rfind("glyphdash ", 0), 0u) << out;
+}
+
+}  // namespace
