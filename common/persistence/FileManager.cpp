@@ -104,11 +104,11 @@ bool FileManager::SetAsideUnreadable(const std::string& fileName, const std::str
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);  // replaces an older copy
   if (ec) {
-    engine::Log::Error("Save file " + path.string() + " is unreadable (" + reason +
-                       "); it could not be moved aside: " + ec.message());
+    engine::Log::Error("Save file " + path.string() + " is unreadable: " + reason +
+                       ". It could not be moved aside: " + ec.message());
     return false;
   }
-  engine::Log::Error("Save file " + path.string() + " is unreadable (" + reason + "); moved it to " +
+  engine::Log::Error("Save file " + path.string() + " is unreadable: " + reason + ". Moved it to " +
                      aside.string());
   return true;
 }

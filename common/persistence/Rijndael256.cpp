@@ -86,16 +86,32 @@ inline void Store(u8* p, u32 w) {
   p[3] = static_cast<u8>(w);
 }
 
-// One full round for output column c. The 256-bit block shifts rows 1, 2 and
-// 3 left by 1, 3 and 4 columns, so column c gathers row r from column
-// c + shift(r); decryption gathers from c - shift(r).
-#define GD_ENC_COL(c)                                                                        \
-  t[c] = T.te[0][s[c] >> 24] ^ T.te[1][(s[((c) + 1) & 7] >> 16) & 0xff] ^                    \
-         T.te[2][(s[((c) + 3) & 7] >> 8) & 0xff] ^ T.te[3][s[((c) + 4) & 7] & 0xff] ^ rk[c]
-#define GD_DEC_COL(c)                                                                        \
-  t[c] = T.td[0][s[c] >> 24] ^ T.td[1][(s[((c) + 7) & 7] >> 16) & 0xff] ^                    \
-         T.td[2][(s[((c) + 5) & 7] >> 8) & 0xff] ^ T.td[3][s[((c) + 4) & 7] & 0xff] ^ rk[c]
-#define GD_ALL_COLS(M) M(0); M(1); M(2); M(3); M(4); M(5); M(6); M(7)
+// One full round. The 256-bit block shifts rows 1, 2 and 3 left by 1, 3 and
+// 4 columns, so output column c gathers row r from input column c + shift(r);
+// decryption gathers from c - shift(r). Named words rather than arrays keep
+// the state in registers.
+#define GD_ENC(o, a, b, c, d, k) \
+  o = T.te[0][a >> 24] ^ T.te[1][(b >> 16) & 0xff] ^ T.te[2][(c >> 8) & 0xff] ^ T.te[3][d & 0xff] ^ rk[k]
+#define GD_ENC_ROUND(o, i)                     \
+  GD_ENC(o##0, i##0, i##1, i##3, i##4, 0);     \
+  GD_ENC(o##1, i##1, i##2, i##4, i##5, 1);     \
+  GD_ENC(o##2, i##2, i##3, i##5, i##6, 2);     \
+  GD_ENC(o##3, i##3, i##4, i##6, i##7, 3);     \
+  GD_ENC(o##4, i##4, i##5, i##7, i##0, 4);     \
+  GD_ENC(o##5, i##5, i##6, i##0, i##1, 5);     \
+  GD_ENC(o##6, i##6, i##7, i##1, i##2, 6);     \
+  GD_ENC(o##7, i##7, i##0, i##2, i##3, 7)
+#define GD_DEC(o, a, b, c, d, k) \
+  o = T.td[0][a >> 24] ^ T.td[1][(b >> 16) & 0xff] ^ T.td[2][(c >> 8) & 0xff] ^ T.td[3][d & 0xff] ^ rk[k]
+#define GD_DEC_ROUND(o, i)                     \
+  GD_DEC(o##0, i##0, i##7, i##5, i##4, 0);     \
+  GD_DEC(o##1, i##1, i##0, i##6, i##5, 1);     \
+  GD_DEC(o##2, i##2, i##1, i##7, i##6, 2);     \
+  GD_DEC(o##3, i##3, i##2, i##0, i##7, 3);     \
+  GD_DEC(o##4, i##4, i##3, i##1, i##0, 4);     \
+  GD_DEC(o##5, i##5, i##4, i##2, i##1, 5);     \
+  GD_DEC(o##6, i##6, i##5, i##3, i##2, 6);     \
+  GD_DEC(o##7, i##7, i##6, i##4, i##3, 7)
 
 }  // namespace
 
@@ -130,36 +146,47 @@ Rijndael256::~Rijndael256() {
 }
 
 void Rijndael256::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
-  u32 s[8], t[8];
   const u32* rk = encryptKeys_;
-  for (int c = 0; c < 8; ++c) s[c] = Load(in + 4 * c) ^ rk[c];
-  for (int r = 1; r < Rounds; ++r) {
+  u32 s0 = Load(in) ^ rk[0], s1 = Load(in + 4) ^ rk[1], s2 = Load(in + 8) ^ rk[2], s3 = Load(in + 12) ^ rk[3];
+  u32 s4 = Load(in + 16) ^ rk[4], s5 = Load(in + 20) ^ rk[5], s6 = Load(in + 24) ^ rk[6], s7 = Load(in + 28) ^ rk[7];
+  u32 t0, t1, t2, t3, t4, t5, t6, t7;
+  // Rounds 1..13 in pairs (s -> t -> s), the last one odd.
+  for (int r = 1; r < Rounds - 1; r += 2) {
     rk += 8;
-    GD_ALL_COLS(GD_ENC_COL);
-    for (int c = 0; c < 8; ++c) s[c] = t[c];
+    GD_ENC_ROUND(t, s);
+    rk += 8;
+    GD_ENC_ROUND(s, t);
   }
   rk += 8;
+  GD_ENC_ROUND(t, s);
+  rk += 8;
+  const u32 w[8] = {t0, t1, t2, t3, t4, t5, t6, t7};
   for (int c = 0; c < 8; ++c) {
-    u32 w = Word(T.sbox[s[c] >> 24], T.sbox[(s[(c + 1) & 7] >> 16) & 0xff], T.sbox[(s[(c + 3) & 7] >> 8) & 0xff],
-                 T.sbox[s[(c + 4) & 7] & 0xff]);
-    Store(out + 4 * c, w ^ rk[c]);
+    u32 v = Word(T.sbox[w[c] >> 24], T.sbox[(w[(c + 1) & 7] >> 16) & 0xff], T.sbox[(w[(c + 3) & 7] >> 8) & 0xff],
+                 T.sbox[w[(c + 4) & 7] & 0xff]);
+    Store(out + 4 * c, v ^ rk[c]);
   }
 }
 
 void Rijndael256::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
-  u32 s[8], t[8];
   const u32* rk = decryptKeys_;
-  for (int c = 0; c < 8; ++c) s[c] = Load(in + 4 * c) ^ rk[c];
-  for (int r = 1; r < Rounds; ++r) {
+  u32 s0 = Load(in) ^ rk[0], s1 = Load(in + 4) ^ rk[1], s2 = Load(in + 8) ^ rk[2], s3 = Load(in + 12) ^ rk[3];
+  u32 s4 = Load(in + 16) ^ rk[4], s5 = Load(in + 20) ^ rk[5], s6 = Load(in + 24) ^ rk[6], s7 = Load(in + 28) ^ rk[7];
+  u32 t0, t1, t2, t3, t4, t5, t6, t7;
+  for (int r = 1; r < Rounds - 1; r += 2) {
     rk += 8;
-    GD_ALL_COLS(GD_DEC_COL);
-    for (int c = 0; c < 8; ++c) s[c] = t[c];
+    GD_DEC_ROUND(t, s);
+    rk += 8;
+    GD_DEC_ROUND(s, t);
   }
   rk += 8;
+  GD_DEC_ROUND(t, s);
+  rk += 8;
+  const u32 w[8] = {t0, t1, t2, t3, t4, t5, t6, t7};
   for (int c = 0; c < 8; ++c) {
-    u32 w = Word(T.inverseSbox[s[c] >> 24], T.inverseSbox[(s[(c + 7) & 7] >> 16) & 0xff],
-                 T.inverseSbox[(s[(c + 5) & 7] >> 8) & 0xff], T.inverseSbox[s[(c + 4) & 7] & 0xff]);
-    Store(out + 4 * c, w ^ rk[c]);
+    u32 v = Word(T.inverseSbox[w[c] >> 24], T.inverseSbox[(w[(c + 7) & 7] >> 16) & 0xff],
+                 T.inverseSbox[(w[(c + 5) & 7] >> 8) & 0xff], T.inverseSbox[w[(c + 4) & 7] & 0xff]);
+    Store(out + 4 * c, v ^ rk[c]);
   }
 }
 

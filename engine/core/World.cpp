@@ -366,6 +366,7 @@ void World::StepTo(double t) {
     inFixedStep_ = false;
   }
 
+  RunStage(Stage::BeforeUpdate);
   ForEachLive([](Component& c) {
     if (c.started_) c.Update();
   });

@@ -26,7 +26,8 @@ using SceneBuilder = std::function<void(World&)>;
 // Frame order (Frame / StepTo):
 //   Start of components not yet started
 //   → FixedUpdate steps (0.02 s each, as many as game time needs) and physics
-//   → Update
+//   → stage hooks before Update (the UI's pointer events, so a button's
+//     onClick runs in the frame of the release) → Update
 //   → finished web requests, stage hooks, posted main-loop work and task
 //     timers, routines due
 //   → LateUpdate → OnGUI (twice: layout and repaint) → drawing
@@ -95,7 +96,7 @@ class World {
   // Runs one frame that ends at game time t (manual clock).
   void StepTo(double t);
   // Hooks of other engine parts run at set stages of every frame.
-  enum class Stage { FixedStep, AfterUpdate, Draw, EndOfFrame };
+  enum class Stage { FixedStep, BeforeUpdate, AfterUpdate, Draw, EndOfFrame };
   void AddStageHook(Stage stage, std::function<void(World&)> hook);
 
   // Time of this world.

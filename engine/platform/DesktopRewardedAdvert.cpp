@@ -24,7 +24,8 @@ void DesktopRewardedAdvert::Show(Closed onClosed) {
 void DesktopRewardedAdvert::Tick(double dt) {
   if (!IsShowing()) return;
   elapsed_ += std::max(0.0, dt);
-  if (elapsed_ >= seconds_) Finish(true);
+  // Sixty steps of 1/60 s fall a hair short of a second.
+  if (elapsed_ + 1e-9 >= seconds_) Finish(true);
 }
 
 void DesktopRewardedAdvert::Close() {

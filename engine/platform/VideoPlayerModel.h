@@ -37,6 +37,8 @@ class VideoPlayerModel {
   Event<> loopPointReached;
 
  private:
+  std::int64_t FrameAt(double time) const;
+
   std::int64_t frameCount_;
   double frameRate_;
   bool playing_ = false;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "tests/common/McryptReference.h"
 
@@ -17,14 +17,19 @@ TEST(StringCipherTest, SameTextTwiceGivesDifferentFilesThatBothDecrypt) {
   std::string a = cipher.EncryptPayload(R"({"coins":10})");
   std::string b = cipher.EncryptPayload(R"({"coins":10})");
   EXPECT_NE(a, b);
-  EXPECT_NE(a.substr(0, 43), b.substr(0, 43));  // the salt differs, not only the iv
+  // Salt and iv are both fresh: neither repeats across files, nor in one file.
+  auto ba = mcrypt_reference::Unbase64(a).value(), bb = mcrypt_reference::Unbase64(b).value();
+  auto salt = [](const mcrypt_reference::Bytes& f) { return mcrypt_reference::Bytes(f.begin(), f.begin() + 32); };
+  auto iv = [](const mcrypt_reference::Bytes& f) { return mcrypt_reference::Bytes(f.begin() + 32, f.begin() + 64); };
+  EXPECT_NE(salt(ba), salt(bb));
+  EXPECT_NE(iv(ba), iv(bb));
+  EXPECT_NE(salt(ba), iv(ba));
   EXPECT_EQ(cipher.Decrypt(a), R"({"coins":10})");
   EXPECT_EQ(cipher.Decrypt(b), R"({"coins":10})");
 }
 
 TEST(StringCipherTest, LengthFollowsWholeBlocksOfPaddedPayload) {
   StringCipher cipher(kPass);
-  const std::regex base64("^[A-Za-z0-9+/]+={0,2}$");
   struct Case {
     size_t payloadBytes, base64Chars;
   };
@@ -33,7 +38,10 @@ TEST(StringCipherTest, LengthFollowsWholeBlocksOfPaddedPayload) {
     std::string payload(c.payloadBytes, 'x');
     std::string out = cipher.EncryptPayload(payload);
     EXPECT_EQ(out.size(), c.base64Chars);
-    EXPECT_TRUE(std::regex_match(out, base64));
+    std::string body = out.substr(0, out.find_last_not_of('=') + 1);
+    EXPECT_LE(out.size() - body.size(), 2u);
+    EXPECT_TRUE(std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '/'; }))
+        << out;
     EXPECT_EQ(cipher.Decrypt(out), payload);
   }
 }

@@ -1,0 +1,3 @@
+#include "engine/graphics/SkinnedMeshRenderer.h"
+
+// SkinnedMeshRenderer adds only its model name to Renderer.

@@ -1,0 +1,305 @@
+#include "server/AccountService.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "server/Crypto.h"
+#include "server/InputRules.h"
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSecretName = "access_token_hmac";
+constexpr size_t kSecretBytes = 32;
+constexpr size_t kRefreshTokenBytes = 32;  // 256 random bits
+constexpr size_t kMaxFreeText = 200;       // game name, time zone, referral code, ...
+
+const char* const kTryAgain = "Something went wrong. Please try again.";
+const char* const kSignInAgain = "Please sign in again.";
+const char* const kTooMany = "You tried many times. Please wait a while and try again.";
+const char* const kAlreadyRegistered = "You already have an account, and you are signed in with it.";
+const char* const kWrongLogin = "That e-mail, user name or password is not right. Please try again.";
+
+std::string HashToken(std::string_view token) { return Crypto::Hex(Crypto::Sha256(token)); }
+
+// Rate buckets name accounts by a hash of what was typed, so the same limit
+// applies whether or not the account exists, and no address is kept in clear.
+std::string Bucket(const char* kind, std::string_view key) { return std::string(kind) + "/" + HashToken(key); }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t AccountService::SystemClock() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+AccountService::AccountService(Store& store, const ServerConfig& config, Clock clock)
+    : store_(store),
+      config_(config),
+      clock_(std::move(clock)),
+      hasher_(config.passwordHashing),
+      signer_(store.LoadOrCreateSecret(kSecretName, Crypto::RandomBytes(kSecretBytes)), config.issuer) {}
+
+namespace {
+
+// A request the game would never send (a field missing, a number that is not
+// one): refused with the detail in the envelope's "data".
+struct Malformed {
+  std::string detail;
+};
+
+// Field access that refuses a request which lacks what the game always sends.
+struct Fields {
+  const FormBody& form;
+
+  const std::string& Required(const char* name) const {
+    const std::string* v = form.Find(name);
+    if (!v) throw Malformed{std::string("missing_field: ") + name};
+    return *v;
+  }
+  std::string Optional(const char* name) const {
+    const std::string* v = form.Find(name);
+    return v ? *v : std::string();
+  }
+  static void Short(const std::string& value, const char* name) {
+    if (value.size() > kMaxFreeText) throw Malformed{std::string("too_long: ") + name};
+  }
+};
+
+}  // namespace
+
+// Runs one operation: refusals a player can act on come as Refused, requests
+// the game would never send as Malformed; both become the envelope.
+template <typename Operation>
+Reply AccountService::Answer(Operation&& operation) {
+  try {
+    return operation();
+  } catch (const Refused& r) {
+    return Reply::Refusal(r.status, r.code, r.message);
+  } catch (const Malformed& m) {
+    return Reply::Refusal(400, m.detail, kTryAgain);
+  }
+}
+
+Reply AccountService::AnonymousSignIn(const FormBody& form, const std::string& address) {
+  return Answer([&]() -> Reply {
+    const int64_t now = clock_();
+    PruneNowAndThen(now);
+    Limit("anonymous/address/" + address, config_.anonymousSigninPerAddress, now);
+    Fields f{form};
+    NewAnonymousAccount account;
+    account.timeZoneId = f.Required("countryCode");
+    account.timeZoneName = f.Required("timeZoneName");
+    const std::string& offset = f.Required("timeZoneOffsetInSeconds");
+    account.gameName = f.Optional("game_name");
+    Fields::Short(account.timeZoneId, "countryCode");
+    Fields::Short(account.timeZoneName, "timeZoneName");
+    Fields::Short(account.gameName, "game_name");
+    char* end = nullptr;
+    account.timeZoneOffsetMs = std::strtod(offset.c_str(), &end);
+    if (offset.empty() || end != offset.c_str() + offset.size() || !std::isfinite(account.timeZoneOffsetMs)) {
+      throw Malformed{"not_a_number: timeZoneOffsetInSeconds"};
+    }
+    account.id = Crypto::Hex(Crypto::RandomBytes(16));
+    account.createdAt = now;
+    store_.CreateAnonymousAccount(account);
+    return Reply{200, {{"error", false}, {"message", "Signed in"}, {"data", IssueTokens(account.id, false, now)}}};
+  });
+}
+
+Reply AccountService::Login(const FormBody& form, const std::string& address) {
+  return Answer([&]() -> Reply {
+    const int64_t now = clock_();
+    PruneNowAndThen(now);
+    Limit("signin/address/" + address, config_.signinPerAddress, now);
+    Fields f{form};
+    const std::string email = f.Optional("email");
+    const std::string username = f.Optional("username");
+    const std::string& password = f.Required("password");
+    if (email.empty() == username.empty()) throw Malformed{"need_email_or_username"};
+    std::string key;
+    if (!email.empty()) {
+      if (auto problem = InputRules::CheckEmail(email)) throw Refused{400, problem->code, problem->message};
+      key = "email:" + InputRules::Key(email);
+    } else {
+      if (auto problem = InputRules::CheckUsername(username)) throw Refused{400, problem->code, problem->message};
+      key = "username:" + InputRules::Key(username);
+    }
+    if (auto problem = InputRules::CheckPassword(password)) throw Refused{400, problem->code, problem->message};
+    Limit(Bucket("signin/account", key), config_.signinPerAccount, now);
+
+    auto account = email.empty() ? store_.FindAccountByUsernameKey(InputRules::Key(username))
+                                 : store_.FindAccountByEmailKey(InputRules::Key(email));
+    if (!account || !account->registered || account->passwordHash.empty()) {
+      hasher_.VerifyNothing(password);
+      throw Refused{401, "wrong_login", kWrongLogin};
+    }
+    if (!hasher_.Verify(account->passwordHash, password)) throw Refused{401, "wrong_login", kWrongLogin};
+    return Reply{200, {{"error", false}, {"message", "Signed in"}, {"data", IssueTokens(account->id, true, now)}}};
+  });
+}
+
+Reply AccountService::Register(const FormBody& form, std::string_view authorization) {
+  return Answer([&]() -> Reply {
+    const int64_t now = clock_();
+    Account account = Authorize(authorization, now);
+    if (account.registered) throw Refused{409, "already_registered", kAlreadyRegistered};
+    Fields f{form};
+    Registration r;
+    r.email = f.Required("email");
+    r.username = f.Required("username");
+    r.name = f.Required("name");
+    const std::string& password = f.Required("password");
+    const std::string& age = f.Required("age");
+    r.gameName = f.Optional("game_name");
+    r.referralCode = f.Optional("referral_code");
+    r.onboardingReward = f.Optional("onboarding_reward");
+    Fields::Short(r.gameName, "game_name");
+    Fields::Short(r.referralCode, "referral_code");
+    Fields::Short(r.onboardingReward, "onboarding_reward");
+    // The order of the sign-up screen's own checks, so the player hears of the
+    // same problem first.
+    for (auto problem :
+         {InputRules::CheckName(r.name), InputRules::CheckUsername(r.username), InputRules::CheckAge(age, &r.age),
+          InputRules::CheckEmail(r.email), InputRules::CheckPassword(password)}) {
+      if (problem) throw Refused{400, problem->code, problem->message};
+    }
+    r.usernameKey = InputRules::Key(r.username);
+    r.emailKey = InputRules::Key(r.email);
+    r.passwordHash = hasher_.Hash(password);
+    r.registeredAt = now;
+    switch (store_.Register(account.id, r)) {
+      case RegisterOutcome::Registered:
+        break;
+      case RegisterOutcome::NoSuchAccount:
+        throw Refused{401, "invalid_token", kSignInAgain};
+      case RegisterOutcome::AlreadyRegistered:
+        throw Refused{409, "already_registered", kAlreadyRegistered};
+      case RegisterOutcome::UsernameTaken:
+        throw Refused{409, "username_taken", "Somebody already has that user name. Please pick another one."};
+      case RegisterOutcome::EmailTaken:
+        throw Refused{409, "email_taken", "That e-mail address already has an account. Try signing in instead."};
+    }
+    return Reply{
+        200, {{"error", false}, {"message", "Your account is ready!"}, {"data", IssueTokens(account.id, true, now)}}};
+  });
+}
+
+Reply AccountService::ResetPassword(const FormBody& form, const std::string& address) {
+  return Answer([&]() -> Reply {
+    const int64_t now = clock_();
+    PruneNowAndThen(now);
+    Limit("reset/address/" + address, config_.resetPerAddress, now);
+    const std::string& email = Fields{form}.Required("email");
+    if (auto problem = InputRules::CheckEmail(email)) throw Refused{400, problem->code, problem->message};
+    Limit(Bucket("reset/account", "email:" + InputRules::Key(email)), config_.resetPerAccount, now);
+    auto account = store_.FindAccountByEmailKey(InputRules::Key(email));
+    if (account && account->registered) {
+      PasswordReset reset;
+      reset.accountId = account->id;
+      reset.recipient = account->email;
+      reset.code = Crypto::Base64UrlEncode(Crypto::RandomBytes(16));
+      reset.codeHash = HashToken(reset.code);
+      reset.createdAt = now;
+      reset.expiresAt = now + config_.resetCodeLifetimeSeconds;
+      store_.RecordPasswordReset(reset);
+    }
+    // The same answer whether or not the address has an account.
+    return Reply{200,
+                 {{"error", false},
+                  {"message",
+                   "If this e-mail address has an account, we will send it a message to reset the "
+                   "password."}}};
+  });
+}
+
+Reply AccountService::DeleteUser(const FormBody&, std::string_view authorization) {
+  return Answer([&]() -> Reply {
+    const int64_t now = clock_();
+    Account account = Authorize(authorization, now);
+    if (!store_.DeleteAccount(account.id)) throw Refused{401, "invalid_token", kSignInAgain};
+    return Reply{200, {{"error", false}, {"message", "Your account has been deleted."}}};
+  });
+}
+
+Reply AccountService::RefreshToken(const FormBody& form, const FormBody& query) {
+  if (!config_.identityApiKey.empty()) {
+    const std::string* key = query.Find("key");
+    if (!key || !Crypto::ConstantTimeEquals(*key, config_.identityApiKey)) {
+      return Reply::TokenRefusal(400, "API_KEY_INVALID", "This game is not set up for this server.");
+    }
+  }
+  const std::string* grantType = form.Find("grant_type");
+  if (!grantType) return Reply::TokenRefusal(400, "MISSING_GRANT_TYPE", kTryAgain);
+  if (*grantType != "refresh_token") return Reply::TokenRefusal(400, "INVALID_GRANT_TYPE", kTryAgain);
+  const std::string* refreshToken = form.Find("refresh_token");
+  if (!refreshToken || refreshToken->empty()) return Reply::TokenRefusal(400, "MISSING_REFRESH_TOKEN", kSignInAgain);
+
+  const int64_t now = clock_();
+  const int64_t notBefore =
+      config_.refreshTokenLifetimeSeconds > 0 ? now - config_.refreshTokenLifetimeSeconds : INT64_MIN;
+  const std::string next = Crypto::Base64UrlEncode(Crypto::RandomBytes(kRefreshTokenBytes));
+  auto accountId = store_.RotateRefreshToken(HashToken(*refreshToken), HashToken(next), now, notBefore);
+  if (!accountId) return Reply::TokenRefusal(400, "INVALID_REFRESH_TOKEN", kSignInAgain);
+  const std::string access = signer_.Sign({*accountId, now, now + config_.accessTokenLifetimeSeconds});
+  return Reply{200,
+               {{"access_token", access},
+                {"expires_in", std::to_string(config_.accessTokenLifetimeSeconds)},
+                {"id_token", access},
+                {"project_id", config_.projectId},
+                {"refresh_token", next},
+                {"token_type", "Bearer"},
+                {"user_id", *accountId}}};
+}
+
+nlohmann::ordered_json AccountService::IssueTokens(const std::string& accountId, bool registered, int64_t now) {
+  return {{"refreshToken", IssueRefreshToken(accountId, now)},
+          {"accessToken", signer_.Sign({accountId, now, now + config_.accessTokenLifetimeSeconds})},
+          {"expirationTime", config_.accessTokenLifetimeSeconds},
+          {"isRegisteredUser", registered}};
+}
+
+std::string AccountService::IssueRefreshToken(const std::string& accountId, int64_t now) {
+  std::string token = Crypto::Base64UrlEncode(Crypto::RandomBytes(kRefreshTokenBytes));
+  store_.AddRefreshToken(accountId, HashToken(token), now);
+  return token;
+}
+
+Account AccountService::Authorize(std::string_view authorization, int64_t now) {
+  if (authorization.empty()) throw Refused{401, "missing_token", "Please sign in first."};
+  if (!StartsWithIgnoringCase(authorization, "Bearer ")) throw Refused{401, "invalid_token", kSignInAgain};
+  std::string_view token = authorization.substr(7);
+  while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+  auto claims = signer_.Verify(token, now);
+  if (!claims) throw Refused{401, "invalid_token", kSignInAgain};
+  auto account = store_.FindAccount(claims->subject);
+  if (!account) throw Refused{401, "invalid_token", kSignInAgain};  // deleted since the token was made
+  return *account;
+}
+
+void AccountService::Limit(const std::string& bucket, const RateLimit& limit, int64_t now) {
+  if (!store_.TakeRateSlot(bucket, now, limit.windowSeconds, limit.count)) {
+    throw Refused{429, "too_many_attempts", kTooMany};
+  }
+}
+
+void AccountService::PruneNowAndThen(int64_t now) {
+  int64_t last = lastPrune_.load();
+  if (now - last < 300 || !lastPrune_.compare_exchange_strong(last, now)) return;
+  store_.PruneRateEvents(now - config_.LongestRateWindow());
+}
+
+}  // namespace server

@@ -1,0 +1,61 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/AccessTokenSigner.h"
+#include "server/FormBody.h"
+#include "server/PasswordHasher.h"
+#include "server/Reply.h"
+#include "server/ServerConfig.h"
+#include "server/Store.h"
+
+namespace server {
+
+// The account operations, apart from HTTP: each takes the parsed form (and
+// what else it needs of the request) and gives the answer. Anything a player
+// does is done for the player whose access token came with the request, never
+// for an account the request names.
+class AccountService {
+ public:
+  using Clock = std::function<int64_t()>;  // seconds since the Unix epoch
+  static int64_t SystemClock();
+
+  AccountService(Store& store, const ServerConfig& config, Clock clock = SystemClock);
+
+  Reply AnonymousSignIn(const FormBody& form, const std::string& address);
+  Reply Login(const FormBody& form, const std::string& address);
+  Reply Register(const FormBody& form, std::string_view authorization);
+  Reply ResetPassword(const FormBody& form, const std::string& address);
+  Reply DeleteUser(const FormBody& form, std::string_view authorization);
+  // The identity provider's refresh; `query` holds the address's "key".
+  Reply RefreshToken(const FormBody& form, const FormBody& query);
+
+ private:
+  struct Refused {
+    int status;
+    std::string code;
+    std::string message;
+  };
+
+  template <typename Operation>
+  Reply Answer(Operation&& operation);
+  nlohmann::ordered_json IssueTokens(const std::string& accountId, bool registered, int64_t now);
+  std::string IssueRefreshToken(const std::string& accountId, int64_t now);
+  // The account of a valid bearer token; throws Refused otherwise.
+  Account Authorize(std::string_view authorization, int64_t now);
+  void Limit(const std::string& bucket, const RateLimit& limit, int64_t now);
+  void PruneNowAndThen(int64_t now);
+
+  Store& store_;
+  const ServerConfig& config_;
+  Clock clock_;
+  PasswordHasher hasher_;
+  AccessTokenSigner signer_;
+  std::atomic<int64_t> lastPrune_{0};
+};
+
+}  // namespace server

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "server/PasswordHasher.h"
+
+namespace server {
+
+class ConfigError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// At most `count` attempts within `windowSeconds`.
+struct RateLimit {
+  int count = 0;
+  int64_t windowSeconds = 0;
+};
+
+// Every setting of the server, read from one JSON file whose members are the
+// snake_case names below (see glyphdash-server.json). A member left out keeps
+// its default; an unknown member or a value of the wrong kind is an error, so
+// a typo never silently falls back to a default.
+struct ServerConfig {
+  // The game refreshes its token 50 minutes after the last refresh, so an
+  // access token must live longer than that.
+  static constexpr int64_t kMinAccessTokenLifetime = 3300;
+  static constexpr int64_t kMaxAccessTokenLifetime = 86400;
+
+  int64_t accessTokenLifetimeSeconds = 3600;
+  // A refresh token unused for this long stops working; 0 keeps it forever.
+  int64_t refreshTokenLifetimeSeconds = 365LL * 86400;
+  int64_t resetCodeLifetimeSeconds = 3600;
+  size_t maxBodyBytes = 16 * 1024;
+  // The key the game's token address carries in its query ("?key=..."); when
+  // empty, any key or none is accepted.
+  std::string identityApiKey;
+  // Answered as "project_id" by the token refresh.
+  std::string projectId = "glyphdash";
+  // The access tokens' "iss".
+  std::string issuer = "glyphdash-server";
+  int threads = 8;
+  PasswordHashing passwordHashing;
+  // Per address: generous, because a whole school may share one address.
+  RateLimit signinPerAddress{100, 600};
+  RateLimit signinPerAccount{10, 600};
+  RateLimit resetPerAddress{30, 3600};
+  RateLimit resetPerAccount{3, 3600};
+  RateLimit anonymousSigninPerAddress{200, 3600};
+
+  static ServerConfig FromJson(std::string_view text);
+  static ServerConfig Load(const std::filesystem::path& path);
+  int64_t LongestRateWindow() const;
+};
+
+}  // namespace server

@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "server/SqliteMigrator.h"
+#include "server/Store.h"
+
+struct sqlite3;
+
+namespace server {
+
+// The embedded store: one SQLite file in WAL mode (readers never wait for the
+// writer), foreign keys on so that deleting an account deletes what hangs on
+// it. One connection, used by one request thread at a time.
+class SqliteStore : public Store {
+ public:
+  // Opens or creates the database (readable by its owner only, since it holds
+  // the signing secret and the password hashes) and migrates it.
+  explicit SqliteStore(const std::filesystem::path& path);
+  SqliteStore(const std::filesystem::path& path, const std::vector<SqliteMigration>& migrations);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  // The schema of this server, oldest change first.
+  static const std::vector<SqliteMigration>& Migrations();
+
+  int SchemaVersion() override;
+  std::string LoadOrCreateSecret(const std::string& name, const std::string& fresh) override;
+  void CreateAnonymousAccount(const NewAnonymousAccount& account) override;
+  std::optional<Account> FindAccount(const std::string& id) override;
+  std::optional<Account> FindAccountByEmailKey(const std::string& emailKey) override;
+  std::optional<Account> FindAccountByUsernameKey(const std::string& usernameKey) override;
+  RegisterOutcome Register(const std::string& id, const Registration& registration) override;
+  bool DeleteAccount(const std::string& id) override;
+  Progress GetProgress(const std::string& accountId) override;
+  void AddProgress(const std::string& accountId, const Progress& delta) override;
+  void AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) override;
+  std::optional<std::string> RotateRefreshToken(const std::string& oldHash, const std::string& newHash, int64_t now,
+                                                int64_t notBefore) override;
+  void RecordPasswordReset(const PasswordReset& reset) override;
+  std::vector<OutboxMessage> ListOutbox() override;
+  bool TakeRateSlot(const std::string& bucket, int64_t now, int64_t windowSeconds, int limit) override;
+  void PruneRateEvents(int64_t before) override;
+
+ private:
+  std::optional<Account> FindAccountWhere(const char* sql, const std::string& value);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  int schemaVersion_ = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,20 @@
+#include "server/SqliteTransaction.h"
+
+#include <sqlite3.h>
+
+#include "server/SqliteStatement.h"
+
+namespace server {
+
+SqliteTransaction::SqliteTransaction(sqlite3* db) : db_(db) { SqliteStatement::Exec(db_, "BEGIN IMMEDIATE"); }
+
+SqliteTransaction::~SqliteTransaction() {
+  if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteTransaction::Commit() {
+  SqliteStatement::Exec(db_, "COMMIT");
+  done_ = true;
+}
+
+}  // namespace server

@@ -1,0 +1,129 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// A store that cannot do what was asked (disk full, a locked or damaged
+// database). Its message names the operation, never the data.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Account {
+  std::string id;
+  bool registered = false;
+  std::string username;  // as typed at registration; empty while anonymous
+  std::string email;
+  std::string name;
+  int age = 0;
+  std::string passwordHash;
+  int64_t createdAt = 0;
+};
+
+// What the game tells about itself at the anonymous sign-in.
+struct NewAnonymousAccount {
+  std::string id;
+  std::string gameName;
+  std::string timeZoneId;
+  std::string timeZoneName;
+  double timeZoneOffsetMs = 0;
+  int64_t createdAt = 0;
+};
+
+struct Registration {
+  std::string username;
+  std::string usernameKey;  // InputRules::Key of username
+  std::string email;
+  std::string emailKey;
+  std::string name;
+  int age = 0;
+  std::string passwordHash;
+  std::string gameName;
+  std::string referralCode;
+  std::string onboardingReward;
+  int64_t registeredAt = 0;
+};
+
+enum class RegisterOutcome { Registered, NoSuchAccount, AlreadyRegistered, UsernameTaken, EmailTaken };
+
+// What a player has earned. Registration turns the same account into a
+// registered one, so all of it stays.
+struct Progress {
+  int64_t xp = 0;
+  int64_t coins = 0;
+  int64_t tokari = 0;
+  bool operator==(const Progress&) const = default;
+};
+
+// A message waiting for a mailer; the server itself sends no mail.
+struct OutboxMessage {
+  int64_t id = 0;
+  std::string accountId;
+  std::string recipient;
+  std::string kind;  // "password_reset"
+  std::string body;  // JSON; for a reset, {"code": ...}
+  int64_t createdAt = 0;
+};
+
+struct PasswordReset {
+  std::string accountId;
+  std::string recipient;
+  std::string code;      // goes only into the outbox message
+  std::string codeHash;  // what a later check compares with
+  int64_t createdAt = 0;
+  int64_t expiresAt = 0;
+};
+
+// Everything the server keeps. Each operation is atomic and safe to call from
+// several request threads. SQLite is the embedded default; a store over a
+// database server can take its place without the rest of the server changing.
+// Operations throw StoreError when the store fails.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual int SchemaVersion() = 0;
+
+  // The value stored under `name`; when there is none yet, `fresh` is stored
+  // and returned. Several processes starting at once agree on one value.
+  virtual std::string LoadOrCreateSecret(const std::string& name, const std::string& fresh) = 0;
+
+  virtual void CreateAnonymousAccount(const NewAnonymousAccount& account) = 0;
+  virtual std::optional<Account> FindAccount(const std::string& id) = 0;
+  virtual std::optional<Account> FindAccountByEmailKey(const std::string& emailKey) = 0;
+  virtual std::optional<Account> FindAccountByUsernameKey(const std::string& usernameKey) = 0;
+  // Turns the anonymous account `id` into a registered one.
+  virtual RegisterOutcome Register(const std::string& id, const Registration& registration) = 0;
+  // Deletes the account and everything that belongs to it; false when there
+  // was no such account.
+  virtual bool DeleteAccount(const std::string& id) = 0;
+
+  virtual Progress GetProgress(const std::string& accountId) = 0;
+  virtual void AddProgress(const std::string& accountId, const Progress& delta) = 0;
+
+  // Refresh tokens are kept only as hashes. A new chain starts at every
+  // sign-in.
+  virtual void AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) = 0;
+  // Exchanges the token with hash `oldHash` for a new one with hash `newHash`
+  // and returns its account. The old token keeps working until the new one is
+  // first used (so that a lost answer does not log the player out); using the
+  // new one retires the old. Tokens made before `notBefore` are refused.
+  virtual std::optional<std::string> RotateRefreshToken(const std::string& oldHash, const std::string& newHash,
+                                                        int64_t now, int64_t notBefore) = 0;
+
+  virtual void RecordPasswordReset(const PasswordReset& reset) = 0;
+  virtual std::vector<OutboxMessage> ListOutbox() = 0;
+
+  // Counts one attempt in `bucket` unless `limit` attempts were already made
+  // within the last `windowSeconds`; false when the limit is reached.
+  virtual bool TakeRateSlot(const std::string& bucket, int64_t now, int64_t windowSeconds, int limit) = 0;
+  // Forgets attempts made before `before`, in every bucket.
+  virtual void PruneRateEvents(int64_t before) = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace server {
+
+class Utf8 {
+ public:
+  // The number of code points, or nullopt when the text is not well-formed
+  // UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
+  static std::optional<size_t> Length(std::string_view text);
+};
+
+}  // namespace server

@@ -1,0 +1,133 @@
+// glyphdash-server: the backend that a family or a school runs for the game.
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "server/AccountService.h"
+#include "server/HttpApi.h"
+#include "server/ServerConfig.h"
+#include "server/SqliteStore.h"
+
+namespace {
+
+std::filesystem::path DefaultDatabase() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = ".";
+  }
+  return base / "glyphdash-server" / "glyphdash-server.db";
+}
+
+bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
+
+std::string UrlHost(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"glyphdash-server: accounts and tokens for Glyph Dash"};
+  std::string host = "127.0.0.1";
+  int port = 8470;
+  std::string dbPath;
+  std::string configPath;
+  app.add_option("--host", host, "address to listen on (loopback unless you mean to serve a network)")
+      ->capture_default_str();
+  app.add_option("--port", port, "port to listen on; 0 picks a free one")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
+  app.add_option("--db", dbPath, "SQLite database file (default: " + DefaultDatabase().string() + ")");
+  app.add_option("--config", configPath, "JSON configuration file (default: built-in settings)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help is a ParseError too
+  }
+
+  // SIGINT and SIGTERM are taken by one thread with sigwait, so every other
+  // thread (the request workers among them) is started with them blocked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  server::ServerConfig config;
+  try {
+    if (!configPath.empty()) config = server::ServerConfig::Load(configPath);
+  } catch (const server::ConfigError& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 2;
+  }
+
+  std::unique_ptr<server::SqliteStore> store;
+  std::unique_ptr<server::AccountService> service;
+  try {
+    std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
+    if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
+    store = std::make_unique<server::SqliteStore>(db);
+    service = std::make_unique<server::AccountService>(*store, config);
+    std::fprintf(stderr, "glyphdash-server: database %s, schema version %d\n", db.c_str(), store->SchemaVersion());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 1;
+  }
+
+  httplib::Server http;
+  server::HttpApi api(*service, config);
+  api.Install(http);
+
+  int bound = port;
+  if (port == 0) {
+    bound = http.bind_to_any_port(host);
+  } else if (!http.bind_to_port(host, port)) {
+    bound = -1;
+  }
+  if (bound <= 0) {
+    std::fprintf(stderr, "glyphdash-server: cannot listen on %s port %d\n", host.c_str(), port);
+    return 1;
+  }
+  if (!IsLoopback(host)) {
+    std::fprintf(stderr,
+                 "glyphdash-server: listening on %s, which other machines can reach; put it behind HTTPS before "
+                 "children use it over a network\n",
+                 host.c_str());
+  }
+
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> listenEnded{false};
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    if (listenEnded) return;  // woken by main below
+    stopRequested = true;
+    // stop() does nothing until the accept loop runs, so wait for it.
+    while (!http.is_running() && !listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    http.stop();
+  });
+
+  std::cout << "listening on http://" << UrlHost(host) << ":" << bound << std::endl;
+  http.listen_after_bind();
+  listenEnded = true;
+  if (!stopRequested) {
+    // The accept loop ended on its own; wake the stopper so it can be joined.
+    std::fprintf(stderr, "glyphdash-server: stopped listening unexpectedly\n");
+    kill(getpid(), SIGTERM);
+  }
+  stopper.join();
+  std::fprintf(stderr, "glyphdash-server: stopped\n");
+  return stopRequested ? 0 : 1;
+}

@@ -1,0 +1,547 @@
+// The real glyphdash-server on a free loopback port, spoken to over HTTP as
+// the game speaks to it: forms in, JSON out.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ServerProcess.h"
+#include "server/AccessTokenSigner.h"
+#include "server/Crypto.h"
+#include "server/HttpApi.h"
+#include "server/SqliteStore.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+using server_testing::ServerProcess;
+
+constexpr const char* kForm = "application/x-www-form-urlencoded";
+constexpr const char* kApiKey = "test-key-4711";
+
+// Cheap hashing and limits high enough that only the rate-limit test meets them.
+std::string TestConfig(const std::string& rateLimits = "") {
+  return std::string(R"({
+    "identity_api_key": ")") +
+         kApiKey + R"(",
+    "max_body_bytes": 4096,
+    "password_hashing": {"time_cost": 1, "memory_kib": 64, "parallelism": 1},
+    "rate_limits": {)" +
+         (rateLimits.empty() ? R"(
+      "signin_per_address": {"count": 1000, "window_seconds": 600},
+      "signin_per_account": {"count": 1000, "window_seconds": 600},
+      "reset_per_address": {"count": 1000, "window_seconds": 600},
+      "reset_per_account": {"count": 1000, "window_seconds": 600},
+      "anonymous_signin_per_address": {"count": 1000, "window_seconds": 600})"
+                             : rateLimits) +
+         "}}";
+}
+
+std::string FormEncode(const Fields& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out += '&';
+    for (const std::string* part : {&name, &value}) {
+      for (unsigned char c : *part) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+          out += static_cast<char>(c);
+        } else {
+          char hex[4];
+          std::snprintf(hex, sizeof hex, "%%%02X", c);
+          out += hex;
+        }
+      }
+      if (part == &name) out += '=';
+    }
+  }
+  return out;
+}
+
+std::string PathOf(const std::string& id) {
+  for (const auto& route : server::HttpApi::AccountRoutes()) {
+    if (route.id == id) return route.path;
+  }
+  ADD_FAILURE() << "no route for " << id;
+  return "/";
+}
+
+const std::string kTokenPath = std::string(server::HttpApi::kTokenPath) + "?key=" + kApiKey;
+
+// The subject of an access token, read without checking it.
+std::string SubjectOf(const std::string& token) {
+  auto first = token.find('.');
+  auto second = token.find('.', first + 1);
+  auto payload = server::Crypto::Base64UrlDecode(token.substr(first + 1, second - first - 1));
+  if (!payload) return "";
+  return json::parse(*payload).value("sub", "");
+}
+
+struct Answer {
+  int status = 0;
+  json body;
+  std::string raw;
+};
+
+struct Player {
+  std::string access;
+  std::string refresh;
+  std::string id;
+};
+
+class ServerEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing_support::MakeTempDir("server");
+    secrets_.insert(kApiKey);
+  }
+
+  void TearDown() override {
+    if (server_) {
+      EXPECT_EQ(server_->Stop(), 0) << "SIGTERM stops the server cleanly";
+      const std::string log = server_->Stderr();
+      EXPECT_NE(log.find(" POST /v1/"), std::string::npos) << "requests are logged:\n" << log;
+      for (const auto& secret : secrets_) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << "a token, password or code reached the log: " << secret;
+      }
+    }
+    server_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void StartServer(const std::string& config = TestConfig()) {
+    server_ = std::make_unique<ServerProcess>(dir_, config);
+    ASSERT_TRUE(server_->Start());
+  }
+
+  Answer Send(const std::string& method, const std::string& path, const std::string& body,
+              const std::string& contentType, const std::string& bearer = "") {
+    httplib::Client client("127.0.0.1", server_->Port());
+    httplib::Headers headers;
+    if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + bearer);
+    httplib::Result r = method == "GET"   ? client.Get(path, headers)
+                        : method == "PUT" ? client.Put(path, headers, body, contentType)
+                                          : client.Post(path, headers, body, contentType);
+    Answer a;
+    if (!r) {
+      ADD_FAILURE() << method << " " << path << ": no answer (" << httplib::to_string(r.error()) << ")";
+      return a;
+    }
+    a.status = r->status;
+    a.raw = r->body;
+    a.body = json::parse(r->body, nullptr, false);
+    // Every token the server hands out is a secret the log must not show.
+    const json& b = a.body;
+    if (b.is_object()) {
+      for (const char* key : {"id_token", "access_token", "refresh_token"}) {
+        if (b.contains(key) && b[key].is_string()) secrets_.insert(b[key].get<std::string>());
+      }
+      if (b.contains("data") && b["data"].is_object()) {
+        for (const char* key : {"accessToken", "refreshToken"}) {
+          if (b["data"].contains(key)) secrets_.insert(b["data"][key].get<std::string>());
+        }
+      }
+    }
+    return a;
+  }
+
+  Answer Post(const std::string& id, const Fields& fields, const std::string& bearer = "") {
+    for (const auto& [name, value] : fields) {
+      if (name == "password" && !value.empty()) secrets_.insert(value);
+    }
+    return Send("POST", PathOf(id), FormEncode(fields), kForm, bearer);
+  }
+
+  Answer Refresh(const std::string& refreshToken) {
+    return Send("POST", kTokenPath, FormEncode({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}}),
+                kForm);
+  }
+
+  Player SignInAnonymously() {
+    Answer a = Post("auth-anonymous-signin", {{"countryCode", "Europe/Berlin"},
+                                              {"timeZoneName", "Central European Standard Time"},
+                                              {"timeZoneOffsetInSeconds", "3600000"},
+                                              {"game_name", "Glyph Dash"}});
+    EXPECT_EQ(a.status, 200) << a.raw;
+    if (a.status != 200) return {};
+    const json& data = a.body["data"];
+    return {data["accessToken"], data["refreshToken"], SubjectOf(data["accessToken"])};
+  }
+
+  Answer Register(const Player& p, const std::string& username, const std::string& email, const std::string& password,
+                  const std::string& id = "auth-signup") {
+    return Post(id,
+                {{"email", email},
+                 {"username", username},
+                 {"name", "Sam Racer"},
+                 {"password", password},
+                 {"age", "11"},
+                 {"game_name", "Glyph Dash"},
+                 {"referral_code", ""},
+                 {"onboarding_reward", ""}},
+                p.access);
+  }
+
+  Player RegisteredPlayer(const std::string& username, const std::string& email, const std::string& password) {
+    Player p = SignInAnonymously();
+    Answer a = Register(p, username, email, password);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    if (a.status == 200) {
+      p.access = a.body["data"]["accessToken"];
+      p.refresh = a.body["data"]["refreshToken"];
+    }
+    return p;
+  }
+
+  Answer Login(const std::string& email, const std::string& username, const std::string& password) {
+    return Post("auth-signin",
+                {{"email", email}, {"username", username}, {"password", password}, {"game_name", "Glyph Dash"}});
+  }
+
+  static void ExpectRefusal(const Answer& a, int status, const std::string& code) {
+    EXPECT_EQ(a.status, status) << a.raw;
+    EXPECT_EQ(a.body.value("error", false), true) << a.raw;
+    EXPECT_FALSE(a.body.value("message", "").empty()) << a.raw;
+    EXPECT_EQ(a.body.value("data", ""), code) << a.raw;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<ServerProcess> server_;
+  std::set<std::string> secrets_;
+};
+
+TEST_F(ServerEndToEnd, AnonymousSignInCreatesAnAnonymousAccount) {
+  StartServer();
+  Answer a = Post("auth-anonymous-signin", {{"countryCode", "America/New_York"},
+                                            {"timeZoneName", "Eastern Standard Time"},
+                                            {"timeZoneOffsetInSeconds", "-18000000"},
+                                            {"game_name", ""}});
+  ASSERT_EQ(a.status, 200) << a.raw;
+  EXPECT_EQ(a.body["error"], false);
+  const json& data = a.body["data"];
+  EXPECT_EQ(data["isRegisteredUser"], false);
+  EXPECT_EQ(data["expirationTime"], 3600);
+  ASSERT_TRUE(data["accessToken"].is_string() && data["refreshToken"].is_string());
+
+  server::SqliteStore store(server_->Database());
+  auto account = store.FindAccount(SubjectOf(data["accessToken"]));
+  ASSERT_TRUE(account);
+  EXPECT_FALSE(account->registered);
+
+  EXPECT_NE(SignInAnonymously().id, account->id) << "every sign-in makes its own account";
+}
+
+TEST_F(ServerEndToEnd, RegistrationTurnsTheAnonymousAccountIntoARegisteredOneWithItsEarnings) {
+  StartServer();
+  Player p = SignInAnonymously();
+  {
+    server::SqliteStore store(server_->Database());
+    store.AddProgress(p.id, {120, 35, 4});
+  }
+  ExpectRefusal(Register({}, "RaceFan7", "sam@example.com", "tiger-stripes"), 401, "missing_token");
+
+  Answer a = Register(p, "RaceFan7", "Sam.Racer@Example.com", "tiger-stripes");
+  ASSERT_EQ(a.status, 200) << a.raw;
+  EXPECT_EQ(a.body["error"], false);
+  EXPECT_EQ(a.body["data"]["isRegisteredUser"], true);
+  EXPECT_EQ(SubjectOf(a.body["data"]["accessToken"]), p.id) << "the same account, now registered";
+
+  server::SqliteStore store(server_->Database());
+  auto account = store.FindAccount(p.id);
+  ASSERT_TRUE(account);
+  EXPECT_TRUE(account->registered);
+  EXPECT_EQ(account->username, "RaceFan7");
+  EXPECT_EQ(store.GetProgress(p.id), (server::Progress{120, 35, 4}));
+  EXPECT_EQ(account->passwordHash.rfind("$argon2id$", 0), 0u);
+
+  ExpectRefusal(Register(p, "Other1", "other@example.com", "tiger-stripes"), 409, "already_registered");
+  // Names and addresses are taken without regard to case; the other sign-up
+  // operation behaves the same.
+  Player q = SignInAnonymously();
+  ExpectRefusal(Register(q, "racefan7", "q@example.com", "lion-mane", "v3-sign-up"), 409, "username_taken");
+  ExpectRefusal(Register(q, "Quick9", "SAM.RACER@example.COM", "lion-mane", "v3-sign-up"), 409, "email_taken");
+  EXPECT_EQ(Register(q, "Quick9", "q@example.com", "lion-mane", "v3-sign-up").status, 200);
+}
+
+TEST_F(ServerEndToEnd, RegistrationChecksTheSameRulesAsTheGame) {
+  StartServer();
+  Player p = SignInAnonymously();
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* code;
+  } cases[] = {
+      {"name", "Al", "invalid_name"},
+      {"username", "7up", "invalid_username"},
+      {"username", "ab", "invalid_username"},
+      {"username", "abcdefghijklm", "invalid_username"},
+      {"age", "7", "invalid_age"},
+      {"age", "15", "invalid_age"},
+      {"age", "ten", "invalid_age"},
+      {"email", "sam at example.com", "invalid_email"},
+      {"password", "five5", "invalid_password"},
+  };
+  for (const auto& c : cases) {
+    Fields fields = {{"email", "ok@example.com"},
+                     {"username", "Okay1"},
+                     {"name", "Sam"},
+                     {"password", "long-enough"},
+                     {"age", "8"},
+                     {"game_name", "Glyph Dash"},
+                     {"referral_code", ""},
+                     {"onboarding_reward", ""}};
+    for (auto& [name, value] : fields) {
+      if (name == c.field) value = c.value;
+    }
+    ExpectRefusal(Post("auth-signup", fields, p.access), 400, c.code);
+  }
+}
+
+TEST_F(ServerEndToEnd, LoginByEmailOrUserNameIgnoresCaseAndRefusesAWrongPassword) {
+  StartServer();
+  Player p = RegisteredPlayer("RaceFan7", "Sam.Racer@Example.com", "tiger-stripes");
+  struct Case {
+    const char* email;
+    const char* username;
+  } cases[] = {{"Sam.Racer@Example.com", ""}, {"sam.racer@EXAMPLE.COM", ""}, {"", "RaceFan7"}, {"", "rACEfAN7"}};
+  for (const auto& c : cases) {
+    Answer a = Login(c.email, c.username, "tiger-stripes");
+    ASSERT_EQ(a.status, 200) << c.email << c.username << a.raw;
+    EXPECT_EQ(a.body["data"]["isRegisteredUser"], true);
+    EXPECT_EQ(SubjectOf(a.body["data"]["accessToken"]), p.id);
+    EXPECT_EQ(Refresh(a.body["data"]["refreshToken"]).status, 200) << "a login starts a working refresh chain";
+  }
+
+  Answer wrong = Login("", "RaceFan7", "tiger-stripez");
+  ExpectRefusal(wrong, 401, "wrong_login");
+  Answer unknown = Login("", "Nobody99", "tiger-stripes");
+  EXPECT_EQ(unknown.raw, wrong.raw) << "an unknown name is answered like a wrong password";
+  ExpectRefusal(Login("not-an-address", "", "tiger-stripes"), 400, "invalid_email");
+}
+
+TEST_F(ServerEndToEnd, ResetForAnUnknownAddressIsAnsweredLikeOneForAKnownAddress) {
+  StartServer();
+  RegisteredPlayer("RaceFan7", "sam@example.com", "tiger-stripes");
+  Answer known = Post("auth-reset-password", {{"email", "SAM@example.com"}});
+  Answer unknown = Post("auth-reset-password", {{"email", "nobody@example.com"}});
+  EXPECT_EQ(known.status, 200);
+  EXPECT_EQ(known.body["error"], false);
+  EXPECT_EQ(unknown.status, known.status);
+  EXPECT_EQ(unknown.raw, known.raw);
+
+  server::SqliteStore store(server_->Database());
+  auto outbox = store.ListOutbox();
+  ASSERT_EQ(outbox.size(), 1u) << "only the known address gets a message";
+  EXPECT_EQ(outbox[0].recipient, "sam@example.com");
+  EXPECT_EQ(outbox[0].kind, "password_reset");
+  std::string code = json::parse(outbox[0].body)["code"];
+  EXPECT_GE(code.size(), 20u);
+  secrets_.insert(code);
+}
+
+TEST_F(ServerEndToEnd, RefreshReplacesTheRefreshTokenAndRetiresTheOldOneOnceTheNewOneIsUsed) {
+  StartServer();
+  Player p = SignInAnonymously();
+
+  Answer first = Refresh(p.refresh);
+  ASSERT_EQ(first.status, 200) << first.raw;
+  EXPECT_EQ(first.body["expires_in"], "3600") << "the lifetime is decimal text";
+  EXPECT_EQ(first.body["user_id"], p.id);
+  EXPECT_EQ(first.body["token_type"], "Bearer");
+  EXPECT_EQ(first.body["id_token"], first.body["access_token"]);
+  const std::string lost = first.body["refresh_token"];
+  EXPECT_NE(lost, p.refresh);
+
+  // The first answer was lost on the way: the old token still works.
+  Answer second = Refresh(p.refresh);
+  ASSERT_EQ(second.status, 200) << second.raw;
+  const std::string next = second.body["refresh_token"];
+
+  // Using the new token retires the old one and any lost replacement.
+  Answer third = Refresh(next);
+  ASSERT_EQ(third.status, 200) << third.raw;
+  for (const std::string& retired : {p.refresh, lost}) {
+    Answer a = Refresh(retired);
+    EXPECT_EQ(a.status, 400) << a.raw;
+    EXPECT_TRUE(a.body["error"]["message"].is_string()) << a.raw;
+  }
+  Answer fourth = Refresh(third.body["refresh_token"]);
+  ASSERT_EQ(fourth.status, 200) << fourth.raw;
+  EXPECT_EQ(Refresh(next).status, 400);
+
+  // The new ID token is a bearer token like any other.
+  EXPECT_EQ(Post("auth-delete-user", {}, fourth.body["id_token"]).status, 200);
+}
+
+TEST_F(ServerEndToEnd, OnePlayersTokenCannotDeleteAnotherPlayer) {
+  StartServer();
+  Player a = RegisteredPlayer("PlayerA1", "a@example.com", "apple-pie");
+  Player b = RegisteredPlayer("PlayerB2", "b@example.com", "banana-split");
+
+  // A's token with B's name written into it, and a token signed with a key
+  // that is not the server's.
+  const auto firstDot = a.access.find('.');
+  const auto secondDot = a.access.find('.', firstDot + 1);
+  json claims = json::parse(*server::Crypto::Base64UrlDecode(a.access.substr(firstDot + 1, secondDot - firstDot - 1)));
+  claims["sub"] = b.id;
+  const std::string altered =
+      a.access.substr(0, firstDot + 1) + server::Crypto::Base64UrlEncode(claims.dump()) + a.access.substr(secondDot);
+  server::AccessTokenSigner stranger(std::string(32, 'x'), "glyphdash-server");
+  const int64_t now = std::time(nullptr);
+  const std::string forged = stranger.Sign({b.id, now, now + 3600});
+  for (const std::string& token : {altered, forged, std::string("not-a-token")}) {
+    ExpectRefusal(Post("auth-delete-user", {}, token), 401, "invalid_token");
+  }
+
+  // A deletes A, whatever the form says.
+  Answer deleted = Post("auth-delete-user", {{"user_id", b.id}, {"username", "PlayerB2"}}, a.access);
+  ASSERT_EQ(deleted.status, 200) << deleted.raw;
+  EXPECT_EQ(deleted.body["error"], false);
+
+  ExpectRefusal(Post("auth-delete-user", {}, a.access), 401, "invalid_token");
+  EXPECT_EQ(Refresh(a.refresh).status, 400) << "deletion revokes the refresh tokens";
+  ExpectRefusal(Login("a@example.com", "", "apple-pie"), 401, "wrong_login");
+  {
+    server::SqliteStore store(server_->Database());
+    EXPECT_FALSE(store.FindAccount(a.id));
+    EXPECT_TRUE(store.FindAccount(b.id));
+  }
+  EXPECT_EQ(Login("", "PlayerB2", "banana-split").status, 200);
+  EXPECT_EQ(Refresh(b.refresh).status, 200);
+}
+
+TEST_F(ServerEndToEnd, SignInAndResetAreRateLimitedPerAccountAndPerAddress) {
+  StartServer(TestConfig(R"(
+      "signin_per_account": {"count": 3, "window_seconds": 3600},
+      "reset_per_address": {"count": 2, "window_seconds": 3600})"));
+  RegisteredPlayer("RaceFan7", "sam@example.com", "tiger-stripes");
+  for (int i = 0; i < 3; ++i) ExpectRefusal(Login("", "RaceFan7", "guess-" + std::to_string(i)), 401, "wrong_login");
+  ExpectRefusal(Login("", "racefan7", "tiger-stripes"), 429, "too_many_attempts");
+  EXPECT_EQ(Login("sam@example.com", "", "tiger-stripes").status, 200) << "each name typed is counted on its own";
+
+  EXPECT_EQ(Post("auth-reset-password", {{"email", "sam@example.com"}}).status, 200);
+  EXPECT_EQ(Post("auth-reset-password", {{"email", "nobody@example.com"}}).status, 200);
+  ExpectRefusal(Post("auth-reset-password", {{"email", "third@example.com"}}), 429, "too_many_attempts");
+}
+
+TEST_F(ServerEndToEnd, RequestsThatCannotBeParsedGetAnEnvelopeAndA4xxFromEveryEndpoint) {
+  StartServer();
+  Player p = SignInAnonymously();
+  struct Bad {
+    std::string what;
+    std::string body;
+    std::string contentType = kForm;
+    std::string method = "POST";
+  };
+  const std::vector<Bad> everywhere = {
+      {"broken JSON", R"({"email": "a@example.com", )", "application/json"},
+      {"a JSON object instead of a form", R"({"email":"a@example.com","password":"secret12"})", "application/json"},
+      {"a bad escape", "email=%ZZ&password=secret12&grant_type=refresh_token"},
+      {"a cut escape", "password=secret12&email=abc%4"},
+      {"a field twice", "email=a%40b.co&email=c%40d.co&username=&password=secret12&grant_type=x&grant_type=y"},
+      {"text that is not UTF-8", "email=%FF%FE&username=%C3%28&password=%FF%FF%FF%FF%FF%FF&grant_type=%FF"},
+      {"a NUL byte", "email=a%00b&password=secret%0012&grant_type=refresh%00"},
+      {"multipart", "--x\r\nContent-Disposition: form-data; name=\"email\"\r\n\r\na@b.co\r\n--x--\r\n",
+       "multipart/form-data; boundary=x"},
+      {"plain text", "hello", "text/plain"},
+      {"a body over the size limit", "password=" + std::string(5000, 'a')},
+      {"GET", "", "", "GET"},
+      {"PUT", "email=a%40b.co", kForm, "PUT"},
+  };
+  const std::vector<std::pair<std::string, std::vector<Bad>>> perEndpoint = {
+      {"auth-anonymous-signin",
+       {{"no fields", ""},
+        {"no offset", "countryCode=X&timeZoneName=Y&game_name=G"},
+        {"an offset that is text", "countryCode=X&timeZoneName=Y&timeZoneOffsetInSeconds=abc&game_name=G"},
+        {"an offset past any number", "countryCode=X&timeZoneName=Y&timeZoneOffsetInSeconds=1e999&game_name=G"},
+        {"an overlong time zone",
+         "countryCode=" + std::string(300, 'x') + "&timeZoneName=Y&timeZoneOffsetInSeconds=0"}}},
+      {"auth-signin",
+       {{"no fields", ""},
+        {"no password", "email=a%40b.co&username=&game_name=G"},
+        {"neither e-mail nor user name", "email=&username=&password=secret12"},
+        {"both e-mail and user name", "email=a%40b.co&username=Bob123&password=secret12"}}},
+      {"auth-signup",
+       {{"no fields", ""},
+        {"no age", "email=a%40b.co&username=Bob123&name=Bob&password=secret12"},
+        {"an age past 32 bits", "email=a%40b.co&username=Bob123&name=Bob&password=secret12&age=99999999999"}}},
+      {"v3-sign-up", {{"no fields", ""}, {"no password", "email=a%40b.co&username=Bob123&name=Bob&age=9"}}},
+      {"auth-reset-password", {{"no fields", ""}, {"a misspelt field", "mail=a%40b.co"}}},
+      {"auth-delete-user", {}},
+  };
+
+  auto check = [&](const std::string& path, const Bad& bad, const std::string& bearer) {
+    SCOPED_TRACE(path + ": " + bad.what);
+    Answer a = Send(bad.method, path, bad.body, bad.contentType, bearer);
+    EXPECT_GE(a.status, 400) << a.raw;
+    EXPECT_LT(a.status, 500) << a.raw;
+    ASSERT_TRUE(a.body.is_object()) << a.raw;
+    if (path.rfind(server::HttpApi::kTokenPath, 0) == 0) {
+      ASSERT_TRUE(a.body["error"].is_object()) << a.raw;
+      EXPECT_TRUE(a.body["error"]["message"].is_string()) << a.raw;
+    } else {
+      EXPECT_EQ(a.body["error"], true) << a.raw;
+      EXPECT_TRUE(a.body["message"].is_string() && !a.body["message"].get<std::string>().empty()) << a.raw;
+      EXPECT_TRUE(a.body["data"].is_string()) << a.raw;
+    }
+  };
+  for (const auto& [id, own] : perEndpoint) {
+    for (const auto& bad : everywhere) check(PathOf(id), bad, p.access);
+    for (const auto& bad : own) check(PathOf(id), bad, p.access);
+  }
+  for (const auto& bad : everywhere) check(kTokenPath, bad, "");
+  const std::vector<Bad> refreshes = {{"no fields", ""},
+                                      {"another grant type", "grant_type=password&refresh_token=abc"},
+                                      {"no refresh token", "grant_type=refresh_token"},
+                                      {"an unknown refresh token", "grant_type=refresh_token&refresh_token=abc"}};
+  for (const auto& bad : refreshes) check(kTokenPath, bad, "");
+  for (const std::string& path : {std::string(server::HttpApi::kTokenPath), std::string("/v1/token?key=wrong"),
+                                  std::string("/v1/token?key=%ZZ")}) {
+    check(path, {"the wrong key", FormEncode({{"grant_type", "refresh_token"}, {"refresh_token", p.refresh}})}, "");
+  }
+  for (const char* id : {"auth-signup", "v3-sign-up", "auth-delete-user"}) {
+    check(PathOf(id), {"no token", ""}, "");
+  }
+  check("/v1/nothing-here", {"an unknown path", ""}, "");
+
+  // Still standing, and the refresh token that the wrong keys carried is intact.
+  EXPECT_EQ(SignInAnonymously().access.empty(), false);
+  EXPECT_EQ(Refresh(p.refresh).status, 200);
+}
+
+TEST(ServerApiTable, TheFileForTheGamesSettingsListsTheServersRoutes) {
+  std::ifstream in(std::string(GLYPHDASH_SOURCE_DIR) + "/server/api-table.json");
+  ASSERT_TRUE(in);
+  json table = json::parse(in);
+  std::vector<std::pair<std::string, std::string>> inFile;
+  for (const auto& entry : table["paths"]) {
+    inFile.emplace_back(entry["id"], entry["uri"]);
+    EXPECT_EQ(entry["method"], 1) << "every account operation is a POST";
+  }
+  std::vector<std::pair<std::string, std::string>> served;
+  for (const auto& route : server::HttpApi::AccountRoutes()) served.emplace_back(route.id, route.path);
+  EXPECT_EQ(inFile, served);
+  EXPECT_EQ(table["refreshTokenPath"], server::HttpApi::kTokenPath);
+}
+
+TEST(ServerBinary, RefusesABadConfigurationWithExitCodeTwo) {
+  auto dir = testing_support::MakeTempDir("server-config");
+  {
+    ServerProcess process(dir, R"({"access_token_lifetime_seconds": 3000})");
+    EXPECT_FALSE(process.Start());
+    EXPECT_EQ(process.Wait(), 2);
+    EXPECT_NE(process.Stderr().find("access_token_lifetime_seconds"), std::string::npos) << process.Stderr();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+// Runs the real glyphdash-server binary for a test: on a free loopback port,
+// with its database and configuration in a folder of the test's own, standard
+// error kept in a file so the test can read what the server logged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace server_testing {
+
+class ServerProcess {
+ public:
+  ServerProcess(std::filesystem::path dir, const std::string& configJson) : dir_(std::move(dir)) {
+    std::ofstream(dir_ / "config.json") << configJson;
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) Stop();
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  std::filesystem::path Database() const { return dir_ / "server.db"; }
+
+  // Starts the server and waits for its "listening on" line.
+  ::testing::AssertionResult Start() {
+    const std::string bin = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-server";
+    const std::string db = Database().string();
+    const std::string config = (dir_ / "config.json").string();
+    const std::string err = StderrPath().string();
+    std::vector<const char*> argv = {bin.c_str(), "--host",   "127.0.0.1", "--port",       "0",
+                                     "--db",      db.c_str(), "--config",  config.c_str(), nullptr};
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe failed";
+    pid_ = fork();
+    if (pid_ == 0) {
+      int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out[1], STDOUT_FILENO);
+      if (errFd >= 0) dup2(errFd, STDERR_FILENO);
+      execv(argv[0], const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    close(out[1]);
+    stdout_ = out[0];
+    if (pid_ < 0) return ::testing::AssertionFailure() << "fork failed";
+
+    std::string line;
+    // A generous bound for a slow (sanitizer) build; start-up takes milliseconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (line.find('\n') == std::string::npos) {
+      pollfd p{stdout_, POLLIN, 0};
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+      if (left <= 0 || poll(&p, 1, left) <= 0)
+        return ::testing::AssertionFailure() << "no listening line; " << Stderr();
+      char buf[256];
+      ssize_t n = read(stdout_, buf, sizeof buf);
+      if (n <= 0) return ::testing::AssertionFailure() << "the server ended before listening; " << Stderr();
+      line.append(buf, static_cast<size_t>(n));
+    }
+    const std::string prefix = "listening on http://127.0.0.1:";
+    if (line.rfind(prefix, 0) != 0) return ::testing::AssertionFailure() << "unexpected first line: " << line;
+    port_ = std::stoi(line.substr(prefix.size()));
+    firstLine_ = line;
+    return ::testing::AssertionSuccess();
+  }
+
+  int Port() const { return port_; }
+  const std::string& FirstLine() const { return firstLine_; }
+
+  // SIGTERM, then the exit status (-1 when it did not exit by itself: killed
+  // after a long wait, or ended by a signal).
+  int Stop() {
+    if (pid_ <= 0) return exitCode_;
+    kill(pid_, SIGTERM);
+    return Wait();
+  }
+
+  // Waits for the process to end by itself.
+  int Wait() {
+    if (pid_ <= 0) return exitCode_;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pid_t done = 0;
+    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      exitCode_ = -1;
+    } else {
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_ = -1;
+    if (stdout_ >= 0) close(stdout_);
+    stdout_ = -1;
+    return exitCode_;
+  }
+
+  std::string Stderr() const {
+    std::ifstream in(StderrPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::filesystem::path StderrPath() const { return dir_ / "stderr.txt"; }
+
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  int stdout_ = -1;
+  int port_ = 0;
+  int exitCode_ = -1;
+  std::string firstLine_;
+};
+
+}  // namespace server_testing
