@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Scenes.h"
+#include "common/analytics/GameAnalyticsTrail.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,16 +17,18 @@
 #include "engine/core/World.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/web/Reachability.h"
+#include "game/race/GameManager.h"
+#include "ui/shell/AutoPlayer.h"
+#include "ui/shell/HCUIManager.h"
 
 namespace {
 
 using namespace engine;
 
-// What `scripts/run` plays when there is no display: the opening of the game.
+// What `scripts/run` plays when there is no display: the game plays itself
+// from the menu on (the warm-up, then a tournament) and prints every race.
 constexpr const char* kDemoScript = R"(# Glyph Dash headless demo
-until /scene "Menu" 5
-wait 1
-dump
+autoplay
 )";
 
 struct Options {
@@ -36,6 +39,8 @@ struct Options {
   std::string clock;
   std::string tz;
   std::string settings;
+  bool offline = false;
+  bool devShortcuts = false;
 };
 
 std::filesystem::path DefaultSettingsPath() {
@@ -60,6 +65,9 @@ int RunGlyphDash(int argc, char** argv) {
   cli.add_option("--clock", o.clock, "Local wall-clock time a script starts at, e.g. 2027-01-15T18:50:00");
   cli.add_option("--tz", o.tz, "Local time zone, e.g. Europe/Berlin");
   cli.add_option("--settings", o.settings, "The game's settings file");
+  cli.add_flag("--offline", o.offline, "The offline edition: packed content, coins computed on the device");
+  cli.add_flag("--dev-shortcuts", o.devShortcuts,
+               "Development keys in the race: space and x type ahead, . leaves the race");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -92,6 +100,13 @@ int RunGlyphDash(int argc, char** argv) {
   }
 
   World world;
+  // The online edition (accounts, the economy service, the downloaded sheet)
+  // is not in this build yet, so every run is the offline edition for now.
+  if (!o.offline) std::cerr << "glyphdash: the online edition is not in this build yet; playing offline\n";
+  Orvane::Common::UI::HCUIManager::IsOfflineVersion = true;
+  GameManager::devShortcutsEnabled = o.devShortcuts;
+  // Every game-analytics call is kept for the inspector (/analytics/sdk).
+  Orvane::Common::Analytics::GameAnalyticsTrail::Install();
   // Scripts (the demo too) run on the manual clock; the wall clock follows
   // game time from the real time or from --clock.
   {
@@ -117,6 +132,7 @@ int RunGlyphDash(int argc, char** argv) {
     }
     return RunScript(world, file);
   }
+  AutoPlayer::reporter = [](const std::string& line) { std::cout << line << std::endl; };
   std::istringstream demo(kDemoScript);
   return RunScript(world, demo);
 }

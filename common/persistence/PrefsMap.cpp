@@ -27,7 +27,9 @@ void PrefsMap::Set(std::string_view key, PrefValue value) {
 
 void to_json(nlohmann::ordered_json& json, const PrefsMap& map) {
   json = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : map) {
+  for (const auto& entry : map) {
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     std::visit(
         [&](const auto& v) {
           using V = std::decay_t<decltype(v)>;

@@ -178,8 +178,10 @@ void SkeletonAnimationState::Drain() {
   if (draining_) return;
   draining_ = true;
   while (!pending_.empty()) {
-    auto [kind, entry] = std::move(pending_.front());
+    auto next = std::move(pending_.front());
     pending_.pop_front();
+    Kind kind = next.first;
+    EntryPtr entry = std::move(next.second);
     auto deliver = [&](Event<SkeletonTrackEntry&>& onEntry, Event<SkeletonTrackEntry&>& onState) {
       onEntry.Invoke(*entry);
       onState.Invoke(*entry);

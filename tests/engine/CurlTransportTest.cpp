@@ -242,7 +242,8 @@ TEST_F(CurlTransportTest, OversizedBodyIsADataProcessingError) {
 }
 
 TEST_F(CurlTransportTest, ClosedPortIsAConnectionError) {
-  // Bind a port and close it again: nothing listens there afterwards.
+  // Bind a port without listening on it: a connection is refused, and since we
+  // hold the port no other test's server can take it meanwhile.
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
   sockaddr_in addr{};
@@ -252,10 +253,11 @@ TEST_F(CurlTransportTest, ClosedPortIsAConnectionError) {
   socklen_t len = sizeof addr;
   ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   const int closedPort = ntohs(addr.sin_port);
-  ::close(fd);
 
   auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(closedPort) + "/hello");
-  ASSERT_EQ(RunToCompletion(request), 1);
+  int calls = RunToCompletion(request);
+  ::close(fd);
+  ASSERT_EQ(calls, 1);
   EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(request->responseCode(), 0);
   EXPECT_EQ(request->error(), "Cannot connect to destination host");

@@ -3,6 +3,7 @@
 //   glyphdash-tool savefile decrypt FILE (--passphrase TEXT | --kind prefs|token)
 //   glyphdash-tool savefile encrypt FILE (--passphrase TEXT | --kind prefs|token) < text
 //   glyphdash-tool saves [--data-dir DIR]
+//   glyphdash-tool sheet check FILE [--sections N] [--rows N]
 //
 // --settings FILE names the settings document that holds the pass phrases
 // (default: the repository's assets/settings.json). Failures exit 1 with one
@@ -24,6 +25,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
+#include "tools/glyphdash-tool/SheetCheck.h"
 
 namespace fs = std::filesystem;
 using Orvane::Common::PersistentStorage::SaveFiles;
@@ -183,9 +185,23 @@ int main(int argc, char** argv) {
   std::string dataDir = engine::Application::DefaultDataPath().string();
   saves->add_option("--data-dir", dataDir, "the game's data folder");
 
+  auto* sheet = app.add_subcommand("sheet", "content sheet utilities");
+  sheet->require_subcommand(1);
+  auto* sheetCheck = sheet->add_subcommand("check", "refuse what the game would refuse, warn of what plays poorly");
+  std::string sheetFile;
+  SheetCheck::Options sheetOptions;
+  sheetCheck->add_option("FILE", sheetFile, "the tab-separated content sheet")->required();
+  sheetCheck->add_option("--sections", sheetOptions.sections, "sections of the topic wheel")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  sheetCheck->add_option("--rows", sheetOptions.rowsPerTournament, "races of a tournament")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+
   CLI11_PARSE(app, argc, argv);
 
   if (*saves) return Saves(dataDir, settingsPath);
+  if (*sheetCheck) return SheetCheck::Run(sheetFile, sheetOptions, std::cout, std::cerr);
 
   if (choice.kind.empty() && choice.passPhrase.empty()) return Fail("give --passphrase TEXT or --kind prefs|token");
   std::string error;

@@ -1,0 +1,509 @@
+#include "game/content/APIManager.h"
+
+#include <algorithm>
+
+#include "common/persistence/PrefsManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Text.h"
+#include "engine/core/World.h"
+#include "engine/script/Inspector.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/web/WebRequest.h"
+#include "game/content/ContentSheet.h"
+#include "game/content/DebugDropdown.h"
+#include "game/content/PackedAssets.h"
+#include "game/race/GameManager.h"
+#include "game/race/TournamentManager.h"
+#include "ui/economy/Config.h"
+#include "ui/shell/HCUIManager.h"
+
+using Orvane::Common::PersistentStorage::PrefsManager;
+using Orvane::Common::UI::Config;
+using Orvane::Common::UI::HCUIManager;
+using Json = engine::json::Json;
+
+engine::StaticReset APIManager::staticReset([] {
+  Instance = nullptr;
+  recentRequests.clear();
+  coinsWon.clear();
+});
+
+namespace {
+
+// An integer member of an object, 0 when absent or not an integer: a
+// configuration that lacks a table gives no coins for it rather than failing.
+int IntAt(const Json& object, const std::string& key) {
+  if (!object.is_object()) return 0;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number()) return 0;
+  return it->get<int>();
+}
+
+const Json& MemberOf(const Json& object, const std::string& key) {
+  static const Json none;
+  if (!object.is_object()) return none;
+  auto it = object.find(key);
+  return it == object.end() ? none : *it;
+}
+
+void RegisterInspectorKeys() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Inspector::Register("content", []() -> Json {
+    APIManager* m = APIManager::Instance;
+    if (!m) return nullptr;
+    Json rows = Json::object();
+    for (const auto& t : m->configData.topics) {
+      Json subjects = Json::object();
+      for (const auto& s : t.subjects) subjects[s.subject] = s.data.size();
+      rows[t.topic] = subjects;
+    }
+    return {{"topic", m->topic},
+            {"subject", m->subject},
+            {"isTopicPicked", m->isTopicPicked},
+            {"isDebugListSelected", m->isDebugListSelected},
+            {"tournamentSetUp", m->tournamentSetUp},
+            {"topics", m->GetTopicList()},
+            {"rows", rows}};
+  });
+  engine::Inspector::Register("scoring", []() -> Json {
+    Json requests = Json::array();
+    for (const auto& body : APIManager::RecentRequests()) requests.push_back(body);
+    return {{"requests", requests}, {"coinsWon", APIManager::CoinsWon()}};
+  });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+void APIManager::Awake() {
+  RegisterInspectorKeys();
+  if (Instance && Instance != this) {
+    world().Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  isInstance_ = true;
+  world().DontDestroyOnLoad(gameObject());
+}
+
+void APIManager::Start() {
+  if (!isInstance_) return;
+  if (testLevelURL.empty()) testLevelURL = engine::Settings::GetString(TEST_LEVEL_URL_SETTING, "");
+  if (liveLevelURL.empty()) liveLevelURL = engine::Settings::GetString(LIVE_LEVEL_URL_SETTING, "");
+  levelURL = isTesting ? testLevelURL : liveLevelURL;
+  if (!isTesting) Load();
+}
+
+void APIManager::OnDestroy() {
+  if (isInstance_ && Instance == this) Instance = nullptr;
+}
+
+// ---------------------------------------------------------------- content
+
+void APIManager::Load() { LoadData(nullptr); }
+
+void APIManager::Reset() {
+  if (isTesting || HCUIManager::IsOfflineVersion) return;
+  Load();
+}
+
+void APIManager::LoadData(const std::function<void()>& callback) {
+  const bool offline = HCUIManager::IsOfflineVersion;
+  if (!offline && engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
+    engine::Debug::Log("No Internet Connection");
+    return;
+  }
+  if (offline) {
+    std::string text = OfflineSheetText();
+    if (text.empty()) {
+      engine::Debug::LogError("The offline edition has no content sheet");
+      return;
+    }
+    if (SetUpSentenceData(text, callback)) OnSentenceReady.Invoke();
+    return;
+  }
+  StartCoroutine(FetchData(levelURL, [this, callback](const std::string& text) { SetUpSentenceData(text, callback); }));
+}
+
+std::string APIManager::OfflineSheetText() {
+  if (myOfflineConfig.empty()) {
+    if (auto text = PackedAssets::Read(OFFLINE_SHEET_FILE)) myOfflineConfig = std::move(*text);
+  }
+  return myOfflineConfig;
+}
+
+engine::Routine APIManager::FetchData(std::string url, std::function<void(const std::string&)> result) {
+  // The outcome is copied out in the completion callback: the routine only
+  // waits for it.
+  struct Outcome {
+    bool done = false;
+    engine::WebRequestResult result = engine::WebRequestResult::InProgress;
+    std::string text;
+    std::string error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  engine::WebRequest::Get(std::move(url))->SendWebRequest([outcome](engine::WebRequest& r) {
+    outcome->result = r.result();
+    outcome->text = r.text();
+    outcome->error = r.error();
+    outcome->done = true;
+  });
+  // The wait is built outside the co_await: GCC 12 destroys a lambda that is
+  // a temporary of a co_await expression twice, and the shared_ptr it
+  // captured would lose a reference each time.
+  engine::WaitUntil arrived([outcome] { return outcome->done; });
+  co_await std::move(arrived);
+  bool refused = false;
+  if (outcome->result == engine::WebRequestResult::ConnectionError ||
+      outcome->result == engine::WebRequestResult::DataProcessingError) {
+    engine::Debug::LogError(outcome->error);
+  } else {
+    // An error page that comes with an HTTP error status is no sheet either;
+    // the parser refuses it.
+    lastLoadRefused_ = false;
+    if (result) result(outcome->text);
+    refused = lastLoadRefused_;
+  }
+  if (!refused) OnSentenceReady.Invoke();
+}
+
+bool APIManager::SetUpSentenceData(const std::string& levelsCSV, const std::function<void()>& callback) {
+  ContentSheet::Result sheet = ContentSheet::Parse(levelsCSV);
+  if (!sheet.ok) {
+    lastLoadRefused_ = true;
+    engine::Debug::LogError("The content sheet was refused: line " + std::to_string(sheet.errorLine) + ": " +
+                            sheet.error);
+    return false;
+  }
+  const size_t rows = sheet.rows.size();
+  ContentSheet::AddTo(configData, std::move(sheet.rows));
+  engine::Debug::Log("Content sheet loaded: " + std::to_string(rows) + " rows, " +
+                     std::to_string(configData.topics.size()) + " topics");
+  auto topics = GetTopicList();
+  if (auto* dropdown = debugDropdown.get()) dropdown->AddOptions(topics);
+  if (auto* button = playButton.get()) button->interactable = true;
+  if (callback) callback();
+  return true;
+}
+
+std::string APIManager::ConvertCsvToJsonObject(const std::vector<std::string>& lines) {
+  if (lines.empty()) return "";
+  auto header = ContentSheet::SplitFields(lines[0]);
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (std::find(header.begin(), header.begin() + static_cast<long>(i), header[i]) !=
+        header.begin() + static_cast<long>(i))
+      return "";
+  }
+  Json list = Json::array();
+  for (size_t n = 1; n < lines.size(); ++n) {
+    auto fields = ContentSheet::SplitFields(lines[n]);
+    if (fields.size() < header.size()) return "";
+    Json row = Json::object();
+    for (size_t i = 0; i < header.size(); ++i) row[std::string(header[i])] = std::string(fields[i]);
+    list.push_back(std::move(row));
+  }
+  return list.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::vector<std::string> APIManager::GetTopicList() const {
+  std::vector<std::string> names;
+  names.reserve(configData.topics.size());
+  for (const auto& t : configData.topics) names.push_back(t.topic);
+  return names;
+}
+
+std::vector<std::string> APIManager::GetSubjectList(const std::string& topicName) {
+  std::vector<std::string> names;
+  for (const auto& s : configData[topicName].subjects) names.push_back(s.subject);
+  return names;
+}
+
+// The last topic and the last subject are never drawn (a draw from 0 to
+// count − 2); with one of them there is only that one.
+std::string APIManager::GetRandomTopic() {
+  const int count = static_cast<int>(configData.topics.size());
+  if (count == 0) {
+    engine::Debug::LogError("No content loaded: there is no topic to draw a sentence from");
+    topic.clear();
+    subject.clear();
+    return "";
+  }
+  indexOfTopic = engine::Random::Range(0, count - 1);
+  const TopicData& t = configData.topics[static_cast<size_t>(indexOfTopic)];
+  topic = t.topic;
+  return DrawSubjectOf(t);
+}
+
+std::string APIManager::GetRandomSubjectFromTopic() {
+  indexOfTopic = configData.IndexOf(topic);
+  if (indexOfTopic < 0) {
+    engine::Debug::LogWarning("The topic \"" + topic + "\" is not in the content; drawing another");
+    return GetRandomTopic();
+  }
+  return DrawSubjectOf(configData.topics[static_cast<size_t>(indexOfTopic)]);
+}
+
+std::string APIManager::DrawSubjectOf(const TopicData& t) {
+  const int count = static_cast<int>(t.subjects.size());
+  if (count == 0) {
+    engine::Debug::LogError("The topic \"" + t.topic + "\" has no subject to draw a sentence from");
+    subject.clear();
+    return "";
+  }
+  indexOfSubject = engine::Random::Range(0, count - 1);
+  subject = t.subjects[static_cast<size_t>(indexOfSubject)].subject;
+  const SingleLineData* row = CurrentRow(0);
+  return row ? row->sentence : "";
+}
+
+std::string APIManager::GetDebugSentence() {
+  const SingleLineData* row = CurrentRow(0);
+  return row ? row->sentence : "";
+}
+
+std::string APIManager::GetNextSentence() {
+  int round = 0;
+  if (auto* tm = TournamentManager::Instance) round = ++tm->roundNumber;
+  const SingleLineData* row = CurrentRow(round);
+  return row ? row->sentence : "";
+}
+
+bool APIManager::HasAnotherQuestion() const {
+  auto* tm = TournamentManager::Instance;
+  return tm && tm->roundNumber < 3;
+}
+
+TopicData* APIManager::CurrentTopicData() {
+  for (auto& t : configData.topics) {
+    if (t.topic == topic) return &t;
+  }
+  return nullptr;
+}
+
+SubjectData* APIManager::CurrentSubjectData() {
+  TopicData* t = CurrentTopicData();
+  if (!t) return nullptr;
+  for (auto& s : t->subjects) {
+    if (s.subject == subject) return &s;
+  }
+  return nullptr;
+}
+
+// A subject with fewer rows than a tournament has races starts again from
+// its first row, so the tournament still has its four races and every
+// question belongs to the sentence just typed.
+const SingleLineData* APIManager::CurrentRow(int round) {
+  SubjectData* s = CurrentSubjectData();
+  if (!s || s->Count() == 0) {
+    engine::Debug::LogError("No row for topic \"" + topic + "\", subject \"" + subject + "\"");
+    return nullptr;
+  }
+  if (round < 0) round = 0;
+  if (round >= s->Count()) {
+    engine::Debug::LogWarning("The subject \"" + subject + "\" has only " + std::to_string(s->Count()) +
+                              " rows; race " + std::to_string(round + 1) + " repeats row " +
+                              std::to_string(round % s->Count()));
+  }
+  return (*s)[round % s->Count()];
+}
+
+namespace {
+int CurrentRound() { return TournamentManager::Instance ? TournamentManager::Instance->roundNumber : 0; }
+}  // namespace
+
+std::string APIManager::GetCurrentQuestion() {
+  const SingleLineData* row = CurrentRow(CurrentRound());
+  return row ? row->question : "";
+}
+
+std::string APIManager::GetCurrentAnswer() {
+  const SingleLineData* row = CurrentRow(CurrentRound());
+  return row ? row->correctAnswer : "";
+}
+
+std::vector<std::string> APIManager::GetCurrentAnswerList() {
+  const SingleLineData* row = CurrentRow(CurrentRound());
+  if (!row) return {"", "", "", ""};
+  return {row->answerA, row->answerB, row->answerC, row->answerD};
+}
+
+std::vector<std::string>& APIManager::GetBossWords() {
+  const int count = static_cast<int>(configData.topics.size());
+  if (count == 0) {
+    engine::Debug::LogError("No content loaded: there are no boss words");
+    noBossWords_.clear();
+    return noBossWords_;
+  }
+  indexOfTopic = engine::Random::Range(0, count - 1);
+  TopicData& t = configData.topics[static_cast<size_t>(indexOfTopic)];
+  topic = t.topic;
+  std::string joined;
+  for (size_t i = 0; i < t.bossWords.size(); ++i) joined += (i ? "," : "") + t.bossWords[i];
+  engine::Debug::Log("Boss Words: " + joined);
+  return t.bossWords;
+}
+
+// ---------------------------------------------------------------- scoring
+
+std::string APIManager::GameId() {
+  std::string id = engine::Settings::GetString(GAME_ID_SETTING, "");
+  if (id.empty() && Config::commonConfig.game_id) id = *Config::commonConfig.game_id;
+  return id;
+}
+
+void APIManager::Remember(const std::string& json) {
+  recentRequests.push_back(json);
+  while (recentRequests.size() > kRecentRequests) recentRequests.pop_front();
+}
+
+engine::Task<int> APIManager::XpRequest2(int xpToAdd, int currentXp) {
+  xpDataToSend record{GameId(), xpToAdd, currentXp};
+  std::string json = engine::json::Dump(record);
+  Remember(json);
+  // The offline edition has no XP service: the gain counts at once, or
+  // every XP gain would be lost.
+  if (HCUIManager::IsOfflineVersion) co_return currentXp + xpToAdd;
+  co_return co_await MakeXpRequest2(std::move(json), currentXp);
+}
+
+engine::Task<int> APIManager::MakeXpRequest2(std::string json, int fallbackTotal) {
+  (void)json;
+  // Until the economy service is reached the total stays as it was: the
+  // stored XP is never lost to a missing answer.
+  engine::Debug::LogWarning("online scoring not available yet");
+  co_return fallbackTotal;
+}
+
+void APIManager::CoinRequestEndOfLevel(const std::string& inputSentence, const std::vector<bool>& inputResults,
+                                       const std::string& levelEndRank) {
+  DataToSendGame record{GameId(), "endOfLevel", inputSentence, inputResults, levelEndRank};
+  MakeRequest(engine::json::Dump(record), "endOfLevel", false, 0, inputSentence, inputResults, levelEndRank, "", 0);
+}
+
+void APIManager::CoinRequestEndOfTournament(const std::string& inputSentence, const std::vector<bool>& inputResults,
+                                            const std::string& levelEndRank, const std::string& tournamentEndRank,
+                                            int wpmCount) {
+  DataToSendTournament record{GameId(),     "endOfTournament", inputSentence, inputResults,
+                              levelEndRank, tournamentEndRank, wpmCount};
+  MakeRequest(engine::json::Dump(record), "endOfTournament", false, 0, inputSentence, inputResults, levelEndRank,
+              tournamentEndRank, wpmCount);
+}
+
+void APIManager::CoinRequestEndOfQuestion(bool isCorrectAnswer) {
+  DataToSendQuestion record{GameId(), "endOfQuestion", isCorrectAnswer};
+  MakeRequest(engine::json::Dump(record), "endOfQuestion", isCorrectAnswer, 0, "", {}, "", "", 0);
+}
+
+void APIManager::CoinRequestEndOfBoss(int bossAttempts) {
+  DataToSendBoss record{GameId(), "bossLevel", bossAttempts};
+  // The service knows the boss as "bossLevel"; the device's own computation
+  // as "endOfBoss".
+  MakeRequest(engine::json::Dump(record), "endOfBoss", false, bossAttempts, "", {}, "", "", 0);
+}
+
+void APIManager::MakeRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer,
+                             int bossAttempts, const std::string& inputSentence, const std::vector<bool>& inputResults,
+                             const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount) {
+  Remember(json);
+  if (HCUIManager::IsOfflineVersion) {
+    MakeOfflineRequest(json, gameState, isCorrectAnswer, bossAttempts, inputSentence, inputResults, levelEndRank,
+                       tournamentEndRank, wpmCount);
+  } else {
+    MakeOnlineRequest(json);
+  }
+}
+
+void APIManager::MakeOnlineRequest(const std::string& json) {
+  (void)json;
+  engine::Debug::LogWarning("online scoring not available yet");
+}
+
+void APIManager::MakeOfflineRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer,
+                                    int bossAttempts, const std::string& inputSentence,
+                                    const std::vector<bool>& inputResults, const std::string& levelEndRank,
+                                    const std::string& tournamentEndRank, int wpmCount) {
+  (void)json;
+  (void)bossAttempts;
+  Json config = Json::parse(Config::gameConfigJson, nullptr, false);
+  if (!config.is_object()) {
+    engine::Debug::LogError("No game configuration loaded: the offline coins of " + gameState + " are 0");
+  }
+  int k = OfflineCoins(config, gameState, isCorrectAnswer, inputSentence, inputResults, levelEndRank, tournamentEndRank,
+                       wpmCount);
+  coinsWon.push_back(k);
+  OnCoinsCalculated.Invoke(k);
+  PrefsManager::AddCoins(k);
+  UpdateCoins();
+}
+
+int APIManager::OfflineCoins(const Json& config, const std::string& gameState, bool isCorrectAnswer,
+                             const std::string& inputSentence, const std::vector<bool>& inputResults,
+                             const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount) {
+  long long k = 0;
+  if (gameState == "endOfQuestion") {
+    k = IntAt(MemberOf(config, "question_reward"), isCorrectAnswer ? "correct" : "wrong");
+  } else if (gameState == "endOfLevel" || gameState == "endOfTournament") {
+    if (!levelEndRank.empty()) k = IntAt(MemberOf(config, "level_rank_reward"), levelEndRank);
+    const auto chars = engine::text::CodePoints(inputSentence);
+    const size_t n = chars.size();
+    if (inputResults.size() == n && n > 0) {
+      // Every position earns B per correct letter so far; a run of correct
+      // words earns a bonus when a wrong letter ends it or it reaches the end.
+      const long long b = IntAt(MemberOf(config, "character_input_reward"), "consecutive_words_bonus");
+      long long c = 0, j = 0;
+      bool r = false;
+      for (size_t i = 0; i < n; ++i) {
+        if (inputResults[i]) {
+          c += 1;
+          if (r && chars[i] == " ") {
+            j += 1;
+          } else if (i == n - 1 && r) {
+            if (j >= 1) {
+              k += b * j;
+              j = 0;
+            } else {
+              j = 1;
+            }
+          } else {
+            r = true;
+          }
+        } else {
+          if (j >= 2) {
+            k += b * (j - 1);
+            j = 0;
+          }
+          r = false;
+        }
+        k += b * c;
+      }
+    }
+    if (gameState == "endOfTournament") {
+      if (!levelEndRank.empty()) k += IntAt(MemberOf(config, "tournament_rank_reward"), tournamentEndRank);
+      const Json& table = MemberOf(config, "wpm_reward");
+      if (table.is_array()) {
+        for (const auto& entry : table) {
+          if (IntAt(entry, "greater_than") < wpmCount) {
+            k += IntAt(entry, "coins");
+            break;
+          }
+        }
+      }
+    }
+  }
+  return static_cast<int>(std::clamp<long long>(k, INT32_MIN, INT32_MAX));
+}
+
+void APIManager::UpdateCoins() {
+  if (auto* hc = HCUIManager::Instance) hc->UpdateCoins();
+  if (auto* gm = gameManager.get()) {
+    if (gm->coinsText) gm->coinsText->text = std::to_string(PrefsManager::Coins());
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Json.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/StaticReset.h"
+#include "ui/economy/CommonConfig.h"
+#include "ui/economy/ConfigReturnData.h"
+
+namespace Orvane::Common::UI {
+
+// The game's configuration from the economy service: identity, Tokari
+// packages, lowest app versions and the reward tables that offline scoring
+// uses. A component of the app controller's scene; the state it loads is
+// process-wide.
+//
+// The offline edition has no service: it reads the packed configuration
+// (assets/data/offline-config.json, the configuration object itself) at
+// start-up, so that offline scoring has its reward tables.
+class Config : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* CONFIG_API_ID = "economy-get-game-configs";
+  static constexpr const char* OFFLINE_CONFIG_FILE = "offline-config.json";
+
+  static inline CommonConfig commonConfig;
+  static inline std::string gameConfigJson;
+
+  std::string gameName = "Sprintvale";
+  // The offline envelope {"error", "message", "data"} as a service would
+  // answer. Built from the packed file when the scene leaves it empty.
+  std::string offLineConfig;
+
+  // Starts a load. Offline with nothing loaded yet: reads offLineConfig at
+  // once and notifies within the call. Returns at once otherwise.
+  void LoadConfig();
+  void Awake() override;
+
+  // The packed configuration object's text, wrapped in the envelope; empty
+  // when the file cannot be read.
+  static std::string PackedOfflineEnvelope();
+  // The loaded configuration object (null before any load).
+  static engine::json::Json GameConfig();
+
+ private:
+  // Steps 5 to 8 of a load: apply an answer.
+  void Apply(const ConfigReturnData& answer);
+  static engine::StaticReset staticReset;
+};
+
+}  // namespace Orvane::Common::UI

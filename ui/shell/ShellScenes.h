@@ -1,0 +1,21 @@
+#pragma once
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+// Scene builders of the app shell. The app controller (with its screens and
+// the analytics sender) comes with "splash" and "Menu"; the copy that comes
+// with a later load removes itself.
+void BuildAppController(engine::World& world);
+void BuildSplashScene(engine::World& world);
+void BuildMenuScene(engine::World& world);
+void BuildResetScene(engine::World& world);
+// Until the boss fight exists: logs and goes back to "Menu".
+void BuildBossPlaceholderScene(engine::World& world);
+// Registers "splash", "Menu", "Reset" and the placeholder "Boss", with the
+// inspector keys and script commands below.
+void RegisterShellScenes();
+// Inspector keys /popup/*, /menu/*, /spinner/*, /question/*, /analytics/sdk.
+void RegisterShellInspector();
+// Script commands `answer` and `autoplay` (ShellCommands).
