@@ -16,6 +16,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  ++world().activationEpoch_;
   if (!awoken_ || destroyPending_ || gameObject_->destroyPending() || !gameObject_->activeInHierarchy()) return;
   if (enabled) world().EnableComponent(this);
   else world().DisableComponent(this);

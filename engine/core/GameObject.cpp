@@ -16,16 +16,21 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    if (!t->gameObject()->activeSelf_) return false;
+  // Every change that can switch an object on or off bumps the epoch, so the
+  // walk up the hierarchy happens once per object and change, not per call.
+  if (cachedEpoch_ != world_->activationEpoch_) {
+    const Transform* parent = transform_->parent();
+    cachedActive_ = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy());
+    cachedEpoch_ = world_->activationEpoch_;
   }
-  return true;
+  return cachedActive_;
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool before = activeInHierarchy();
   activeSelf_ = active;
+  ++world_->activationEpoch_;
   bool after = activeInHierarchy();
   if (before == after || destroyPending_) return;
   if (after) world_->Activate(this);
@@ -36,6 +41,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  ++world_->activationEpoch_;
   world_->WakeComponent(raw);
 }
 

@@ -99,6 +99,9 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
+  // activeInHierarchy as of the world's activation epoch it was worked out in.
+  mutable bool cachedActive_ = false;
+  mutable unsigned long long cachedEpoch_ = ~0ull;
   std::string scene_;
   unsigned long long serial_ = 0;
 };

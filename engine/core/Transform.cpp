@@ -69,6 +69,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vector3 scale = lossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  ++world().activationEpoch_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(pos);

@@ -60,6 +60,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
   }
+  ++activationEpoch_;
   return raw;
 }
 
@@ -113,6 +114,7 @@ void World::WakeComponent(Component* c) {
   if (c->destroyPending_ || go->destroyPending_ || !go->activeInHierarchy()) return;
   if (!c->awoken_) {
     c->awoken_ = true;
+    ++activationEpoch_;
     c->Awake();
   }
   if (c->enabled_ && !c->enableCalled_ && !c->destroyPending_ && !go->destroyPending_ && go->activeInHierarchy()) {
@@ -166,6 +168,7 @@ void World::Deactivate(GameObject* root) {
 
 void World::Destroy(Object* target) {
   if (!target || target->destroyPending_ || !*target->handle()) return;
+  ++activationEpoch_;
   if (auto* go = dynamic_cast<GameObject*>(target)) {
     std::vector<GameObject*> subtree;
     CollectSubtree(go, subtree);
@@ -215,11 +218,13 @@ void World::ProcessDestroys() {
       }
       if (root->transform_->parent_) std::erase(root->transform_->parent_->children_, root->transform_);
       root->transform_->parent_ = nullptr;
+      ++activationEpoch_;
       for (GameObject* go : subtree) {
         go->Invalidate();
         for (auto& c : go->components_) c->Invalidate();
       }
       std::erase_if(objects_, [](const auto& p) { return !*p->handle(); });
+      ++deletionEpoch_;
     }
   }
 }
@@ -324,18 +329,32 @@ void World::RunStage(Stage stage) {
   for (auto& h : hooks) h(*this);
 }
 
-void World::ForEachLive(const std::function<void(Component&)>& fn) {
-  size_t count = objects_.size();
-  for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-    GameObject* go = objects_[i].get();
+void World::RebuildLive() {
+  auto live = std::make_shared<std::vector<Component*>>();
+  live->reserve(live_ ? live_->size() : 64);
+  for (const auto& go : objects_) {
     if (go->destroyPending_ || !go->activeInHierarchy()) continue;
-    Ref<GameObject> ref(go);
-    size_t n = go->components_.size();
-    for (size_t k = 0; k < n && ref && k < go->components_.size(); ++k) {
+    // The transform (always first) has no hooks.
+    for (size_t k = 1; k < go->components_.size(); ++k) {
       Component* c = go->components_[k].get();
-      if (!c->enabled_ || c->destroyPending_ || !c->awoken_ || go->destroyPending_ || !go->activeInHierarchy()) continue;
-      fn(*c);
+      if (c->enabled_ && !c->destroyPending_ && c->awoken_) live->push_back(c);
     }
+  }
+  live_ = std::move(live);
+  liveBuiltAt_ = activationEpoch_;
+}
+
+void World::ForEachLive(const std::function<void(Component&)>& fn) {
+  if (liveBuiltAt_ != activationEpoch_ || !live_) RebuildLive();
+  // Objects and components that come to life during the pass wait for the
+  // next one; those that go are skipped from the moment they go.
+  auto live = live_;
+  const auto deletion = deletionEpoch_;
+  for (Component* c : *live) {
+    if (deletionEpoch_ != deletion) break;  // objects were deleted: c may be gone
+    GameObject* go = c->gameObject_;
+    if (!c->enabled_ || c->destroyPending_ || !c->awoken_ || go->destroyPending_ || !go->activeInHierarchy()) continue;
+    fn(*c);
   }
 }
 

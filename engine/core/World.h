@@ -135,6 +135,7 @@ class World {
   void ProcessDestroys();
   void DoLoadScene(const std::string& name);
   void ForEachLive(const std::function<void(Component&)>& fn);
+  void RebuildLive();
   void RunStage(Stage stage);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -150,6 +151,14 @@ class World {
   unsigned long long frameCount_ = 0;
   unsigned long long serial_ = 0;
   bool inFixedStep_ = false;
+  // Bumped whenever an object or component may have been switched on or off,
+  // added, woken or marked for destruction; deletionEpoch_ when objects were
+  // deleted (a scene load). activeInHierarchy and the list of live
+  // components are worked out again only after a change, not for every hook.
+  unsigned long long activationEpoch_ = 0;
+  unsigned long long deletionEpoch_ = 0;
+  std::shared_ptr<const std::vector<Component*>> live_;
+  unsigned long long liveBuiltAt_ = ~0ull;
   std::unique_ptr<RoutineScheduler> routines_;
   std::map<Stage, std::vector<std::function<void(World&)>>> hooks_;
   Event<bool>::ListenerId focusListener_ = 0;

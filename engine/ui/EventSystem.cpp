@@ -113,8 +113,18 @@ PointerHandler* EventSystem::HandlerFor(GameObject* go, bool drag) {
 bool EventSystem::IsPointerOverGameObject() const { return RaycastTop(Input::mousePosition()) != nullptr; }
 
 void EventSystem::Process() {
-  LayoutRebuilder::RebuildAll(*world_);
   Vector2 pos = Input::mousePosition();
+  // A resting pointer with no press going on has nothing to tell anyone: skip
+  // the layout pass and the raycast, which are most of a quiet frame's cost.
+  bool pointerActive = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0) || pressActive_ ||
+                       !pointerSeen_ || pos != lastPointer_;
+  pointerSeen_ = true;
+  lastPointer_ = pos;
+  if (!pointerActive) {
+    if (Input::GetKeyUp(KeyCode::Escape)) backAction().Invoke();
+    return;
+  }
+  LayoutRebuilder::RebuildAll(*world_);
   GameObject* hit = RaycastTop(pos);
   PointerHandler* over = hit ? HandlerFor(hit) : nullptr;
   PointerEventData ev;

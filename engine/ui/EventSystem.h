@@ -77,6 +77,8 @@ class EventSystem {
   bool dragging_ = false;
   PointerEventData press_;
   Vector2 lastPosition_{0, 0};
+  Vector2 lastPointer_{0, 0};  // where the pointer was last frame
+  bool pointerSeen_ = false;
   bool selecting_ = false;
 };
 
