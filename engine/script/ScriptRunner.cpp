@@ -12,6 +12,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/script/Inspector.h"
+#include "engine/script/RepeatCommand.h"
 #include "engine/web/WebSystem.h"
 
 namespace engine {
@@ -354,6 +355,8 @@ void ScriptRunner::RegisterBuiltins() {
     if (auto u = NeedArgs(a, 0, 0, "quit"); !IsOk(u)) return u;
     return ScriptResult::Quit();
   });
+
+  RegisterRepeatCommand();
 }
 
 }  // namespace engine

@@ -108,7 +108,9 @@ void PlayerManager::SetPlayerData() {
 
 void PlayerManager::SetBossData() {
   bossData = fileManager->Load<BossData>(BossDataSaveID);
-  if (bossData.health == 0) bossData.health = kDefaultBossHealth;
+  // 0 or less: a boss that could never be hurt again (an older build saved
+  // the health of a boss beaten by a strike still in flight).
+  if (bossData.health <= 0) bossData.health = kDefaultBossHealth;
   OnBossDataReady.Invoke();
 }
 

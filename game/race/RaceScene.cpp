@@ -593,6 +593,11 @@ bool ParseIndexList(const std::string& text, std::set<int>& out) {
   return !out.empty();
 }
 
+TypeSentenceHook& OtherSceneTyping() {
+  static TypeSentenceHook hook;
+  return hook;
+}
+
 engine::ScriptResult TypeSentence(engine::ScriptRunner& r, const std::vector<engine::ScriptArg>& a) {
   const char* usage = "usage: type-sentence [CPS] [wrong I,J,...]";
   double cps = 10;
@@ -611,6 +616,9 @@ engine::ScriptResult TypeSentence(engine::ScriptRunner& r, const std::vector<eng
     n += 2;
   }
   if (n != a.size()) return engine::ScriptResult::Invalid(usage);
+  if (auto& other = OtherSceneTyping()) {
+    if (auto result = other(r, cps, wrong)) return *result;
+  }
 
   // Wait for the countdown to end (keys before the start are dropped).
   engine::Ref<GameManager> race = CurrentRace();
@@ -643,6 +651,8 @@ engine::ScriptResult TypeSentence(engine::ScriptRunner& r, const std::vector<eng
 }
 
 }  // namespace
+
+void SetTypeSentenceHook(TypeSentenceHook hook) { OtherSceneTyping() = std::move(hook); }
 
 void BuildRaceScene(engine::World& world) {
   RegisterRaceDebugHooks();

@@ -1,4 +1,9 @@
 #pragma once
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "engine/script/ScriptRunner.h"
 
 namespace engine {
 class World;
@@ -13,3 +18,10 @@ void RegisterRaceScene();
 // The inspector keys /race/* and /tournament/* and the script command
 // `type-sentence`. Safe to call more than once.
 void RegisterRaceDebugHooks();
+
+// Another scene's own typing for type-sentence (the boss scene types its
+// word): given the speed and the wrong-key indices, it answers nullopt when
+// its scene is not running, and type-sentence then types the race sentence.
+using TypeSentenceHook =
+    std::function<std::optional<engine::ScriptResult>(engine::ScriptRunner&, double cps, const std::set<int>& wrong)>;
+void SetTypeSentenceHook(TypeSentenceHook hook);

@@ -113,9 +113,15 @@ TEST_F(OfflineGame, WithoutAScriptTheGamePlaysItselfAndPrintsEveryRace) {
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("warm-up: ", 0) == 0 || line.rfind("race ", 0) == 0) races.push_back(line);
   }
-  ASSERT_EQ(races.size(), 5u) << demo.out;
+  // Every boss fight the wheel sends it to goes back through "splash", and
+  // the new menu offers the warm-up again.
+  size_t bossFights = 0;
+  for (size_t at = demo.out.find("\nboss: "); at != std::string::npos; at = demo.out.find("\nboss: ", at + 1)) {
+    ++bossFights;
+  }
+  ASSERT_EQ(races.size(), 5u + bossFights) << demo.out;
   EXPECT_EQ(races[0].rfind("warm-up: ", 0), 0u);
-  EXPECT_NE(races[4].find("race 4/4 "), std::string::npos);
+  EXPECT_NE(races.back().find("race 4/4 "), std::string::npos);
   EXPECT_NE(demo.out.find("tournament over: "), std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/boss/BossLevelComplete.h"
 #include "game/content/APIManager.h"
 #include "game/content/TopicSpinner.h"
 #include "game/race/PlayerManager.h"
@@ -257,12 +258,15 @@ TEST_F(ShellScenesTest, TheSpinnersResultLoadsTheRaceOnItsTopic) {
     ASSERT_TRUE(Click("Play"));
     ASSERT_TRUE(FramesUntil([&] { return spinner()->imageButBigger->activeSelf(); }, 20));
     if (!spinner()->isBoss) break;
-    // The boss fight is a later part of the game: it comes back through "Reset".
+    // The boss: its fight, left as its result screen's menu button leaves
+    // it (through "splash", which brings a new player manager).
     ASSERT_TRUE(Click("Spin Result"));
-    ASSERT_TRUE(FramesUntil([&] { return world->activeScene() == "Reset"; }, 2));
+    ASSERT_TRUE(FramesUntil([&] { return world->activeScene() == "Boss"; }, 2));
+    Frames(1);
+    world->FindObjectOfType<BossLevelComplete>(true)->GoToScene();
     ASSERT_TRUE(FramesUntil([&] { return world->activeScene() == "Menu" && PlayReady(); }, 5));
-    EXPECT_TRUE(PlayerManager::Instance->hasCompletedTutorial);
     EXPECT_TRUE(hc()->mainMenuUI->gameObject()->activeInHierarchy());
+    PlayerManager::Instance->hasCompletedTutorial = true;
   }
   ASSERT_FALSE(spinner()->isBoss);
   std::string topic = APIManager::Instance->topic;

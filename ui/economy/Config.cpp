@@ -1,10 +1,12 @@
 #include "ui/economy/Config.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/Text.h"
 #include "game/content/PackedAssets.h"
+#include "ui/shell/ForceUpdateUI.h"
 #include "ui/shell/HCUIManager.h"
 
 namespace Orvane::Common::UI {
@@ -123,8 +125,8 @@ void Config::Apply(const ConfigReturnData& answer) {
   commonConfig = std::move(loaded);
   gameConfigJson = data.dump();
 
-  // The force-update screen comes with the shell's utilities; until then an
-  // app older than the configured version is only logged.
+  // An app older than the configured version shows the force-update screen;
+  // the load still completes.
   const bool iPhone = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
   auto it = data.find(iPhone ? "ios_version" : "android_version");
   if (it != data.end() && it->is_string()) {
@@ -133,6 +135,10 @@ void Config::Apply(const ConfigReturnData& answer) {
     if (!configured.empty() && !running.empty() && IsLower(running, configured)) {
       engine::Debug::LogWarning("This version of the app is older than the configured " + it->get<std::string>() +
                                 ": an update is required");
+      if (forceUpdateUI) {
+        forceUpdateUI->appUrl = appInfo.GetAppURL();
+        forceUpdateUI->gameObject()->SetActive(true);
+      }
     }
   }
   HCUIManager::OnConfigLoaded.Invoke();

@@ -6,8 +6,11 @@
 #include "engine/core/StaticReset.h"
 #include "ui/economy/CommonConfig.h"
 #include "ui/economy/ConfigReturnData.h"
+#include "ui/shell/AppInfo.h"
 
 namespace Orvane::Common::UI {
+
+class ForceUpdateUI;
 
 // The game's configuration from the economy service: identity, Tokari
 // packages, lowest app versions and the reward tables that offline scoring
@@ -29,6 +32,10 @@ class Config : public engine::MonoBehaviour {
   // The offline envelope {"error", "message", "data"} as a service would
   // answer. Built from the packed file when the scene leaves it empty.
   std::string offLineConfig;
+  // Shown when this app is older than the configured lowest version, with
+  // the store address for the running platform from appInfo.
+  ForceUpdateUI* forceUpdateUI = nullptr;
+  AppInfo appInfo;
 
   // Starts a load. Offline with nothing loaded yet: reads offLineConfig at
   // once and notifies within the call. Returns at once otherwise.

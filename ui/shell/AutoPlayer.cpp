@@ -9,6 +9,8 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/boss/BossFightManager.h"
+#include "game/boss/BossLevelComplete.h"
 #include "game/content/APIManager.h"
 #include "game/content/TopicSpinner.h"
 #include "game/race/GameManager.h"
@@ -65,6 +67,32 @@ bool SpinnerShown() { return Scene() == "Menu" && Spinner() && Spinner()->gameOb
 bool HasWon() { return Race() && Race()->hasWon; }
 bool QuestionShown() { return Race() && Race()->popupQuestion && Race()->popupQuestion->activeInHierarchy(); }
 int Round() { return TournamentManager::Instance ? TournamentManager::Instance->roundNumber : 0; }
+
+BossFightManager* Boss() { return Scene() == "Boss" ? W().FindObjectOfType<BossFightManager>() : nullptr; }
+bool BossWon() { return Boss() && Boss()->isEnemyDead; }
+
+// A boss fight to its result screen: the word in use typed again and again,
+// and the tap that a lost fight asks for.
+bool PlayBoss(engine::ScriptRunner& runner, double cps, engine::ScriptResult& failure) {
+  const long long limit = runner.frames() + std::llround(600 * engine::ScriptRunner::kFrameRate);
+  for (;;) {
+    BossFightManager* m = Boss();
+    if (!m || (m->bossLevelComplete && m->bossLevelComplete->shown())) return true;
+    if (runner.frames() > limit) {
+      failure = engine::ScriptResult::Fail("autoplay: the boss fight did not end");
+      return false;
+    }
+    if (m->isTapToMenuActive) {
+      failure = runner.Execute({{"tap", false}});
+    } else if (m->isEnemyDead || m->isUserDead) {
+      runner.RunFrame();
+      continue;
+    } else {
+      failure = runner.Execute({{"type-sentence", false}, {engine::json::ShortestText(cps), false}});
+    }
+    if (failure.status != engine::ScriptStatus::Ok) return false;
+  }
+}
 
 }  // namespace
 
@@ -175,7 +203,16 @@ engine::ScriptResult AutoPlayer::Run() {
                                                                          : std::string("boss")));
       if (!Do({"click", "Spin Result"}, failure)) return failure;
       if (!WaitFor([] { return Scene() != "Menu"; }, "leaving the menu", failure)) return failure;
-      if (Scene() != "Game_1") continue;  // the boss fight comes back to the menu
+      if (Scene() == "Boss") {
+        if (!PlayBoss(runner_, options_.cps, failure)) return failure;
+        Report(std::string("boss: ") + (BossWon() ? "beaten" : "lost"));
+        // The result screen's menu button wakes two seconds after a loss.
+        runner_.RunFrames(150);
+        if (!Do({"click", "Boss Menu"}, failure)) return failure;
+        if (!WaitFor([] { return Scene() == "Menu"; }, "the menu after the boss", failure)) return failure;
+        continue;
+      }
+      if (Scene() != "Game_1") continue;
     }
     bool tournament = false;
     if (!PlayRaces(tournament, failure)) return failure;

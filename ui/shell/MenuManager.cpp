@@ -19,6 +19,7 @@
 #include "game/race/PlayerManager.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/MainMenuUI.h"
+#include "ui/shell/SoundHandler.h"
 
 using Orvane::Common::PersistentStorage::PrefsManager;
 using Orvane::Common::UI::HCUIManager;
@@ -256,7 +257,7 @@ void MenuManager::OnUpdateMusicVolumeHandler(float value) {
     pm->UpdatedMusic.Invoke();
   }
   engine::PlayerPrefs::SetFloat("MUSIC", value);
-  // The sound handler that applies volumes comes with the settings screen.
+  if (soundHandler) soundHandler->SetVolume(value);
 }
 
 void MenuManager::OnUpdateSFXVolumeHandler(float value) {
@@ -266,6 +267,7 @@ void MenuManager::OnUpdateSFXVolumeHandler(float value) {
     pm->UpdatedSFX.Invoke();
   }
   engine::PlayerPrefs::SetFloat("SOUND", value);
+  if (soundHandler) soundHandler->SetVolume(value);
 }
 
 void MenuManager::soundon() {

@@ -14,6 +14,7 @@ class Text;
 }  // namespace engine
 
 class DebugDropdown;
+class SoundHandler;
 class TopicSpinner;
 
 // The menu scene's manager: starts the warm-up race or the topic spinner when
@@ -33,6 +34,7 @@ class MenuManager : public engine::MonoBehaviour {
   engine::GameObject* claimIconLvl10 = nullptr;
   engine::Text* coin_text = nullptr;
   engine::GameObject* sound = nullptr;
+  SoundHandler* soundHandler = nullptr;  // applies the volumes
   bool levelBarUpdated = false;
   engine::Renderer* rend = nullptr;  // the scrolling background
 

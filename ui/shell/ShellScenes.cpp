@@ -21,11 +21,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/boss/BossScene.h"
 #include "game/content/APIManager.h"
 #include "game/content/DebugDropdown.h"
 #include "game/content/PackedAssets.h"
 #include "game/content/PopupQA.h"
 #include "game/content/TopicSpinner.h"
+#include "game/race/LeaderboardScene.h"
 #include "game/race/LevelBar.h"
 #include "game/race/PlayerManager.h"
 #include "game/race/RaceData.h"
@@ -40,6 +42,7 @@
 #include "ui/shell/MenuManager.h"
 #include "ui/shell/PopupUI.h"
 #include "ui/shell/RotateLoadingIcon.h"
+#include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/UiKit.h"
 #include "ui/shell/activeit.h"
@@ -246,6 +249,7 @@ void BuildAppController(World& w) {
   BuildMainMenu(w, hc, T(root));
   BuildGameplayUI(w, hc, T(root));
   BuildLevelSelection(w, hc, T(root));
+  BuildSettingsScreens(w, hc, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   w.CreateGameObject("Events Manager")->AddComponent<Orvane::Common::Analytics::EventsManager>();
@@ -322,6 +326,9 @@ void BuildMenuScene(World& w) {
       ->onClick.AddListener(claim, [claim] { claim->SetActive(false); });
   claim->SetActive(false);
 
+  // The daily leaderboard and its prize popup.
+  BuildLeaderboard(w, T(canvas));
+
   auto* soundGo = w.CreateGameObject("Menu Sound");
   soundGo->AddComponent<engine::AudioSource>()->playOnAwake = false;
 
@@ -334,6 +341,7 @@ void BuildMenuScene(World& w) {
   manager->claimPopup = claim;
   manager->claimIconLvl10 = icon10;
   manager->sound = soundGo;
+  BuildMenuSoundHandler(w, manager, soundGo);
 }
 
 void BuildResetScene(World& w) {
@@ -348,7 +356,8 @@ void RegisterShellScenes() {
   World::RegisterScene("splash", BuildSplashScene);
   World::RegisterScene("Menu", BuildMenuScene);
   World::RegisterScene("Reset", BuildResetScene);
-  World::RegisterScene("Boss", BuildBossPlaceholderScene);
+  World::RegisterScene("Boss", BuildBossScene);
+  RegisterBossDebugHooks();
   RegisterShellInspector();
   RegisterShellCommands();
 }

@@ -13,7 +13,7 @@ void BuildMenuScene(engine::World& world);
 void BuildResetScene(engine::World& world);
 // Until the boss fight exists: logs and goes back to "Menu".
 void BuildBossPlaceholderScene(engine::World& world);
-// Registers "splash", "Menu", "Reset" and the placeholder "Boss", with the
+// Registers "splash", "Menu", "Reset" and the boss fight "Boss", with the
 // inspector keys and script commands below.
 void RegisterShellScenes();
 // Inspector keys /popup/*, /menu/*, /spinner/*, /question/*, /analytics/sdk.

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace Orvane::Common::Authentication {
+
+struct AuthResetPasswordPasswordData {
+  std::string email;
+};
+
+}  // namespace Orvane::Common::Authentication

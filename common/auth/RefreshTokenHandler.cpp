@@ -1,0 +1,105 @@
+#include "common/auth/RefreshTokenHandler.h"
+
+#include <charconv>
+
+#include "common/api/NetworkRequestHandler.h"
+#include "common/auth/RefreshTokenReturnData.h"
+#include "common/auth/UserAuthenticationToken.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/ui/Text.h"
+#include "engine/web/WebRequest.h"
+
+namespace Orvane::Common::Authentication {
+
+engine::StaticReset RefreshTokenHandler::staticReset([] {
+  isOfflineVersion = false;
+  OnRefreshToken = {};
+});
+
+std::string RefreshTokenHandler::REFRESH_TOKEN_API() {
+  return Orvane::Common::API::APIDataSO::Resolve(engine::Settings::GetString(REFRESH_TOKEN_URL_SETTING, ""),
+                                                 Orvane::Common::API::APIDataSO::BaseUrl());
+}
+
+void RefreshTokenHandler::RefreshToken(std::function<void(bool)> callback) {
+  callbackAction = std::move(callback);
+  postRequestHandler = std::make_unique<Orvane::Common::API::NetworkRequestHandler>(this, apiData);
+  if (isOfflineVersion) {
+    isRefreshed = true;
+    return;
+  }
+  StartCoroutine(RefreshRoutine());
+}
+
+engine::Routine RefreshTokenHandler::RefreshRoutine() {
+  const UserAuthenticationToken* holder = authenticationToken.get();
+  if (!holder || holder->token().accessToken.empty()) {
+    engine::Log::Info("IDToken not found");
+    co_return;
+  }
+  const engine::WebRequest::Form form = {{"grant_type", "refresh_token"},
+                                         {"refresh_token", holder->token().refreshToken}};
+  auto request = engine::WebRequest::Post(REFRESH_TOKEN_API(), form);
+  request->SendWebRequest([](engine::WebRequest&) {});
+  while (!request->isDone()) co_await engine::NextFrame();
+
+  if (request->result() != engine::WebRequestResult::Success) {
+    Fail(request->text(), request->responseCode());
+    co_return;
+  }
+  UserAuthenticationToken* current = authenticationToken.get();
+  if (!current) co_return;  // the holder went with its scene
+  auto next = NewToken(request->text(), current->token().isRegisteredUser);
+  if (!next) {
+    // Storing half an answer would lose the account; the old token stays.
+    engine::Log::Error("Unable to refresh toke");
+    Finish(false);
+    co_return;
+  }
+  current->Store(*next);
+  isRefreshed = true;
+  Finish(true);
+  OnRefreshToken.Invoke();
+}
+
+std::optional<AuthenticationToken> RefreshTokenHandler::NewToken(const std::string& body, bool isRegisteredUser) const {
+  RefreshTokenReturnData answer;
+  if (!engine::json::Parse(body, answer)) return std::nullopt;
+  if (answer.id_token.empty() || answer.refresh_token.empty()) return std::nullopt;
+  std::int32_t lifetime = 0;
+  const char* first = answer.expires_in.data();
+  const char* last = first + answer.expires_in.size();
+  auto [end, ec] = std::from_chars(first, last, lifetime);
+  if (answer.expires_in.empty() || ec != std::errc() || end != last) return std::nullopt;
+  AuthenticationToken token;
+  token.refreshToken = answer.refresh_token;
+  token.accessToken = answer.id_token;
+  token.expirationTime = lifetime;
+  token.isRegisteredUser = isRegisteredUser;
+  return token;
+}
+
+void RefreshTokenHandler::Fail(const std::string& body, long status) {
+  const auto json = engine::json::Json::parse(body, nullptr, false);
+  const engine::json::Json* message = nullptr;
+  if (json.is_object() && json.contains("error") && json["error"].is_object() && json["error"].contains("message") &&
+      json["error"]["message"].is_string()) {
+    message = &json["error"]["message"];
+  }
+  if (message) {
+    engine::Log::Warning("Token refresh refused (HTTP " + std::to_string(status) + ")");
+    if (auto* text = messageText.get()) text->text = "Reauthentication failed...\n" + message->get<std::string>();
+  } else {
+    engine::Log::Error("Unable to refresh toke");
+  }
+  Finish(false);
+}
+
+void RefreshTokenHandler::Finish(bool refreshed) {
+  // Copied: the callback may start another refresh, which replaces it.
+  auto callback = callbackAction;
+  if (callback) callback(refreshed);
+}
+
+}  // namespace Orvane::Common::Authentication

@@ -1,0 +1,15 @@
+#include "common/validation/InvalidLoginDataEventChannelSO.h"
+
+#include "engine/core/Log.h"
+
+namespace Orvane::Common::Authentication {
+
+void InvalidLoginDataEventChannelSO::RaiseEvent(const LoginInputValidationResult& result) {
+  if (OnEvent.ListenerCount() == 0) {
+    engine::Log::Warning("A void event was raised but not invoked.");
+    return;
+  }
+  OnEvent.Invoke(result);
+}
+
+}  // namespace Orvane::Common::Authentication

@@ -1,0 +1,11 @@
+#include "common/validation/PasswordFieldValidator.h"
+
+#include "engine/core/Text.h"
+
+namespace Orvane::Common::InputValidation {
+
+bool PasswordFieldValidator::Validate(const std::string& input) const {
+  return engine::text::Length(input) >= MIN_LENGTH;
+}
+
+}  // namespace Orvane::Common::InputValidation

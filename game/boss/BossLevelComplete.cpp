@@ -1,0 +1,77 @@
+#include "game/boss/BossLevelComplete.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/boss/BossFightManager.h"
+#include "game/content/APIManager.h"
+#include "ui/shell/HCUIManager.h"
+
+std::string BossLevelComplete::Ordinal(int n) {
+  switch (n) {
+    case 1:
+      return "1st";
+    case 2:
+      return "2nd";
+    case 3:
+      return "3rd";
+    default:
+      return std::to_string(n) + "th";
+  }
+}
+
+void BossLevelComplete::OnEnable() {
+  if (APIManager* api = APIManager::Instance) {
+    api->OnCoinsCalculated.AddListener(this, [this](int coins) {
+      if (coinsText) coinsText->text = std::to_string(coins);
+    });
+  }
+}
+
+void BossLevelComplete::OnDisable() {
+  if (APIManager* api = APIManager::Instance) api->OnCoinsCalculated.RemoveListener(this);
+}
+
+bool BossLevelComplete::shown() const { return content && content->activeInHierarchy(); }
+
+void BossLevelComplete::ShowScreen() {
+  if (bg) bg->SetActive(true);
+  if (content) content->SetActive(true);
+}
+
+void BossLevelComplete::ShowWin(int amountToIncrease) {
+  ShowScreen();
+  win_ = true;
+  if (loseMsg) loseMsg->SetActive(false);
+  if (winMsg) winMsg->SetActive(true);
+  if (coinsText) coinsText->text = std::to_string(amountToIncrease);
+}
+
+void BossLevelComplete::ShowLose(int healthLeft, int numberOfFights) {
+  ShowScreen();
+  win_ = false;
+  if (winMsg) winMsg->SetActive(false);
+  if (loseMsg) loseMsg->SetActive(true);
+  if (healthText) healthText->text = "You took off " + std::to_string(680 - healthLeft) + " health";
+  if (numberOfFightsText) numberOfFightsText->text = "This is your " + Ordinal(numberOfFights) + " fight";
+  if (health) health->SetSizeDelta({static_cast<float>(healthLeft), health->sizeDelta().y});
+  if (bossMenuBtn) {
+    bossMenuBtn->interactable = false;
+    StartCoroutine(EnableMenuButton());
+  }
+}
+
+engine::Routine BossLevelComplete::EnableMenuButton() {
+  co_await engine::WaitForSeconds(2);
+  if (bossMenuBtn) bossMenuBtn->interactable = true;
+}
+
+// A new fight: the boss scene again, from its start.
+void BossLevelComplete::Retry() { world().LoadScene(world().activeScene()); }
+
+void BossLevelComplete::GoToScene() {
+  world().LoadScene("splash");
+  if (auto* hc = Orvane::Common::UI::HCUIManager::Instance) hc->ShowMainMenu();
+}

@@ -1,0 +1,213 @@
+// The player's token on the device and its refresh at the identity
+// provider's token address.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ApiTestSupport.h"
+#include "common/auth/RefreshTokenHandler.h"
+#include "common/auth/RefreshTokenNetworkFormData.h"
+#include "common/auth/UserAuthenticationToken.h"
+#include "common/persistence/EncryptedFileManager.h"
+#include "engine/core/Files.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using namespace api_test;
+using Orvane::Common::Authentication::AuthenticationToken;
+using Orvane::Common::Authentication::RefreshTokenHandler;
+using Orvane::Common::Authentication::RefreshTokenNetworkFormData;
+using Orvane::Common::Authentication::UserAuthenticationToken;
+
+AuthenticationToken Token(const std::string& access, bool registered) {
+  AuthenticationToken t;
+  t.refreshToken = "refresh-old";
+  t.accessToken = access;
+  t.expirationTime = 3600;
+  t.isRegisteredUser = registered;
+  return t;
+}
+
+class AuthenticationTokenTest : public ApiTest {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    MakeComponents();
+  }
+  void MakeComponents() {
+    holder = world->CreateGameObject("Token")->AddComponent<UserAuthenticationToken>();
+    message = world->CreateGameObject("Message")->AddComponent<engine::Text>();
+    refresher = Make<RefreshTokenHandler>([this](RefreshTokenHandler& r) {
+      r.apiData = apiData;
+      r.authenticationToken = holder;
+      r.messageText = message;
+    });
+  }
+  void RestartWithComponents() {
+    RestartGame();
+    MakeComponents();
+  }
+  // Starts a refresh and counts its callbacks and the class-wide event.
+  struct Calls {
+    std::vector<bool> results;
+    int events = 0;
+  };
+  std::shared_ptr<Calls> Refresh() {
+    auto calls = std::make_shared<Calls>();
+    RefreshTokenHandler::OnRefreshToken.AddListener(calls.get(), [calls] { ++calls->events; });
+    refresher->RefreshToken([calls](bool ok) { calls->results.push_back(ok); });
+    Frames(3);
+    RefreshTokenHandler::OnRefreshToken.RemoveListener(calls.get());
+    return calls;
+  }
+  std::string TokenFile() const { return engine::ReadFile(dataDir / "user_authentication_token").value_or(""); }
+
+  UserAuthenticationToken* holder = nullptr;
+  engine::Text* message = nullptr;
+  RefreshTokenHandler* refresher = nullptr;
+};
+
+TEST_F(AuthenticationTokenTest, AFreshInstallHasNobodySignedIn) {
+  EXPECT_FALSE(holder->IsUserLoggedIn());
+  EXPECT_FALSE(holder->IsRegisteredUser());
+  EXPECT_EQ(holder->token().accessToken, "");
+}
+
+TEST_F(AuthenticationTokenTest, TheTokenLivesEncryptedAcrossRestartsUntilLogout) {
+  struct Case {
+    bool registered;
+    bool loggedIn, isRegistered;
+  };
+  for (const Case& c : {Case{false, true, false}, Case{true, true, true}}) {
+    holder->Store(Token("access-1", c.registered));
+    EXPECT_TRUE(Logged(engine::LogLevel::Info, "Auth Saved"));
+    const std::string file = TokenFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.find("access-1"), std::string::npos) << "never in clear";
+    EXPECT_EQ(file.find("refresh-old"), std::string::npos);
+
+    RestartWithComponents();
+    EXPECT_EQ(holder->IsUserLoggedIn(), c.loggedIn);
+    EXPECT_EQ(holder->IsRegisteredUser(), c.isRegistered);
+    EXPECT_EQ(holder->token().refreshToken, "refresh-old");
+    EXPECT_EQ(holder->token().expirationTime, 3600);
+  }
+  holder->Logout();
+  EXPECT_TRUE(Logged(engine::LogLevel::Info, "Auth Deleted"));
+  EXPECT_FALSE(holder->IsUserLoggedIn());
+  RestartWithComponents();
+  EXPECT_FALSE(holder->IsUserLoggedIn());
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "user_authentication_token"));
+}
+
+TEST_F(AuthenticationTokenTest, AssigningTheTokenChangesMemoryOnly) {
+  holder->SetToken(Token("in-memory", false));
+  EXPECT_TRUE(holder->IsUserLoggedIn());
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "user_authentication_token"));
+  EXPECT_EQ(Token("a", true).ToString(), "expirationTime: 3600, isRegisteredUser: True");
+}
+
+TEST_F(AuthenticationTokenTest, ARefreshReplacesBothTokensAndKeepsTheFlag) {
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    holder->Store(Token("access-old", registered));
+    transport->EnqueuePost(kTokenUrl, Answer::Json(R"({"access_token":"access-new","expires_in":"3500",
+        "id_token":"access-new","project_id":"p","refresh_token":"refresh-new","token_type":"Bearer","user_id":"u1"})"));
+    auto calls = Refresh();
+    ASSERT_EQ(transport->requests().size(), 1u);
+    const auto& r = transport->lastRequest();
+    EXPECT_EQ(r.body, "grant_type=refresh_token&refresh_token=refresh-old");
+    EXPECT_TRUE(r.headers.empty()) << "no bearer header at the token address";
+    EXPECT_EQ(calls->results, std::vector<bool>{true});
+    EXPECT_EQ(calls->events, 1);
+    EXPECT_TRUE(refresher->IsTokenRefreshed());
+    EXPECT_EQ(holder->token().accessToken, "access-new");
+    EXPECT_EQ(holder->token().refreshToken, "refresh-new");
+    EXPECT_EQ(holder->token().expirationTime, 3500);
+    EXPECT_EQ(holder->token().isRegisteredUser, registered);
+
+    RestartWithComponents();
+    EXPECT_EQ(holder->token().accessToken, "access-new") << "written to the file";
+    transport->ClearRecord();
+  }
+  EXPECT_FALSE(LogMentions("secret-key-123")) << "the provider's key stays out of the log";
+  EXPECT_FALSE(LogMentions("access-new"));
+}
+
+TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
+  struct Case {
+    const char* name;
+    std::optional<Answer> answer;
+    std::string shown;  // the on-screen message, "" when none
+    bool unreadable;    // "Unable to refresh toke" in the log
+  };
+  const std::vector<Case> cases = {
+      {"refused", Answer::Json(R"({"error":{"code":400,"message":"INVALID_REFRESH_TOKEN","status":"x"}})", 400),
+       "Reauthentication failed...\nINVALID_REFRESH_TOKEN", false},
+      {"error page", Answer::Status(502, "<html>Bad gateway</html>"), "", true},
+      {"no network", std::nullopt, "", true},
+      // A success status is no success without both tokens and a lifetime.
+      {"no id_token", Answer::Json(R"({"refresh_token":"r2","expires_in":"3600"})"), "", true},
+      {"no refresh_token", Answer::Json(R"({"id_token":"a2","expires_in":"3600"})"), "", true},
+      {"empty id_token", Answer::Json(R"({"id_token":"","refresh_token":"r2","expires_in":"3600"})"), "", true},
+      {"lifetime not a number", Answer::Json(R"({"id_token":"a2","refresh_token":"r2","expires_in":"soon"})"), "",
+       true},
+      {"not JSON", Answer::Ok("ok"), "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Log::ClearCapture();
+    message->text = "";
+    holder->Store(Token("access-old", true));
+    const std::string fileBefore = TokenFile();
+    if (c.answer) transport->EnqueuePost(kTokenUrl, *c.answer);
+    auto calls = Refresh();
+    EXPECT_EQ(calls->results, std::vector<bool>{false});
+    EXPECT_EQ(calls->events, 0);
+    EXPECT_EQ(holder->token().accessToken, "access-old");
+    EXPECT_EQ(holder->token().refreshToken, "refresh-old");
+    EXPECT_EQ(TokenFile(), fileBefore);
+    EXPECT_EQ(message->text, c.shown);
+    EXPECT_EQ(Logged(engine::LogLevel::Error, "Unable to refresh toke"), c.unreadable);
+  }
+  EXPECT_FALSE(refresher->IsTokenRefreshed());
+}
+
+TEST_F(AuthenticationTokenTest, WithoutAnAccessTokenOrOfflineNothingIsSent) {
+  int calls = 0;
+  refresher->RefreshToken([&](bool) { ++calls; });
+  Frames(3);
+  EXPECT_TRUE(Logged(engine::LogLevel::Info, "IDToken not found"));
+  EXPECT_FALSE(refresher->IsTokenRefreshed());
+
+  holder->Store(Token("access-old", false));
+  RefreshTokenHandler::isOfflineVersion = true;
+  refresher->RefreshToken([&](bool) { ++calls; });
+  Frames(3);
+  EXPECT_TRUE(refresher->IsTokenRefreshed());
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(transport->requests().empty());
+}
+
+TEST_F(AuthenticationTokenTest, EveryRunningRefreshEndsWithTheCallbackGivenLast) {
+  holder->Store(Token("access-old", false));
+  const std::string ok = R"({"id_token":"a2","refresh_token":"r2","expires_in":"3600"})";
+  transport->EnqueuePost(kTokenUrl, Answer::Json(ok).After(1));
+  transport->EnqueuePost(kTokenUrl, Answer::Json(ok).After(1));
+  std::vector<std::string> calls;
+  refresher->RefreshToken([&](bool) { calls.push_back("first"); });
+  refresher->RefreshToken([&](bool) { calls.push_back("second"); });
+  Frames(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second", "second"}));
+}
+
+TEST_F(AuthenticationTokenTest, TheRefreshRecordGivesItsOwnFieldOrder) {
+  RefreshTokenNetworkFormData data;
+  data.refresh_token = "r";
+  EXPECT_EQ(data.toForm(), (Orvane::Common::API::Form{{"refresh_token", "r"}, {"grant_type", "refresh_token"}}));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "ui/shell/ForceUpdateUI.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/UrlOpener.h"
+
+namespace Orvane::Common::UI {
+
+void ForceUpdateUI::OnUpdateApp() {
+  if (appUrl.empty()) {
+    engine::Debug::LogWarning("No store address for this platform");
+    return;
+  }
+  engine::platform::UrlOpener::OpenURL(appUrl);
+}
+
+}  // namespace Orvane::Common::UI
