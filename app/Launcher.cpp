@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
+#include "engine/render/GameView.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/web/Reachability.h"
 #include "game/race/GameManager.h"
@@ -41,15 +44,59 @@ struct Options {
   std::string settings;
   bool offline = false;
   bool devShortcuts = false;
+  std::string window;
 };
 
 std::filesystem::path DefaultSettingsPath() {
   return std::filesystem::path(GLYPHDASH_SOURCE_DIR) / "assets" / "settings.json";
 }
 
-int RunScript(World& world, std::istream& in) {
+int RunScript(World& world, std::istream& in, GameView* view = nullptr) {
   ScriptRunner runner(world);
+  // A script keeps its manual clock; the window shows every frame it runs.
+  if (view) {
+    runner.SetAfterFrame([view] {
+      view->Present();
+      view->window().PumpEvents();
+    });
+  }
   return runner.Run(in, std::cout, std::cerr);
+}
+
+// "540x960" → the window's size.
+bool ParseWindowSize(const std::string& text, WindowOptions& options) {
+  auto x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  try {
+    size_t used = 0;
+    int w = std::stoi(text.substr(0, x), &used);
+    if (used != x) return false;
+    int h = std::stoi(text.substr(x + 1), &used);
+    if (used != text.size() - x - 1) return false;
+    if (w < 100 || h < 100 || w > 8192 || h > 8192) return false;
+    options.width = w;
+    options.height = h;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The windowed game on the real clock, until the window is closed or the
+// game quits.
+int RunWindowed(World& world, GameView& view) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (view.window().PumpEvents() && !Application::quitRequested()) {
+    auto now = Clock::now();
+    // A long stall (a dragged window) is one slow frame, not a jump ahead.
+    double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+    last = now;
+    if (WallClock::isManual()) WallClock::Jump(dt);
+    world.Frame(dt);
+    view.Present();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -59,13 +106,15 @@ int RunGlyphDash(int argc, char** argv) {
   Options o;
   cli.set_version_flag("--version", std::string("glyphdash ") + GLYPHDASH_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window");
-  cli.add_option("--script", o.script, "Run a headless script (FILE, or - for standard input)");
+  cli.add_option("--script", o.script,
+                 "Run a script (FILE, or - for standard input); shown in the window unless --headless");
   cli.add_option("--data-dir", o.dataDir, "Folder for save files, settings and the log");
   cli.add_option("--seed", o.seed, "Seed of the random source");
   cli.add_option("--clock", o.clock, "Local wall-clock time a script starts at, e.g. 2027-01-15T18:50:00");
   cli.add_option("--tz", o.tz, "Local time zone, e.g. Europe/Berlin");
   cli.add_option("--settings", o.settings, "The game's settings file");
   cli.add_flag("--offline", o.offline, "The offline edition: packed content, coins computed on the device");
+  cli.add_option("--window", o.window, "Size of the game window, e.g. 540x960");
   cli.add_flag("--dev-shortcuts", o.devShortcuts,
                "Development keys in the race: space and x type ahead, . leaves the race");
   try {
@@ -94,10 +143,27 @@ int RunGlyphDash(int argc, char** argv) {
   RegisterGameScenes();
 
   bool scripted = !o.script.empty();
-  if (!o.headless && !scripted) {
-    // The window comes with the renderer; until then the game plays its demo.
-    std::cerr << "glyphdash: no game window in this build yet; playing the headless demo\n";
+  WindowOptions windowOptions;
+  if (!o.window.empty() && !ParseWindowSize(o.window, windowOptions)) {
+    std::cerr << "glyphdash: --window wants a size such as 540x960\n";
+    return 2;
   }
+  std::unique_ptr<GameView> view;
+  if (!o.headless) {
+    if (!Window::DisplayAvailable()) {
+      if (!scripted) std::cerr << "glyphdash: no display; playing the headless demo\n";
+    } else {
+      // A script types and clicks itself; the player's keys stay out of it.
+      windowOptions.feedInput = !scripted;
+      windowOptions.paced = !scripted;
+      windowOptions.spriteFolder = (std::filesystem::path(GLYPHDASH_SOURCE_DIR) / "assets" / "sprites").string();
+      if (!scripted)
+        windowOptions.soundFolder = (std::filesystem::path(GLYPHDASH_SOURCE_DIR) / "assets" / "sounds").string();
+      view = GameView::Open(windowOptions, &error);
+      if (!view) std::cerr << "glyphdash: cannot open the game window (" << error << "); running headless\n";
+    }
+  }
+  GameView::RegisterScriptCommands();
 
   World world;
   // The online edition (accounts, the economy service, the downloaded sheet)
@@ -121,17 +187,20 @@ int RunGlyphDash(int argc, char** argv) {
     }
     WallClock::StartManual(start);
   }
+  if (view && !scripted && o.clock.empty()) WallClock::UseRealClock();
+  if (view) world.AddStageHook(World::Stage::Draw, [v = view.get()](World& w) { v->Draw(w); });
   world.LoadSceneNow("splash");
 
-  if (o.script == "-") return RunScript(world, std::cin);
+  if (o.script == "-") return RunScript(world, std::cin, view.get());
   if (scripted) {
     std::ifstream file(o.script);
     if (!file) {
       std::cerr << "script: cannot open " << o.script << '\n';
       return 2;
     }
-    return RunScript(world, file);
+    return RunScript(world, file, view.get());
   }
+  if (view) return RunWindowed(world, *view);
   AutoPlayer::reporter = [](const std::string& line) { std::cout << line << std::endl; };
   std::istringstream demo(kDemoScript);
   return RunScript(world, demo);

@@ -299,7 +299,11 @@ void Build(World& w) {
   GameObject* floorTextGo = w.CreateGameObject("Floor Text", track->transform());
   floorTextGo->transform()->SetLocalPosition({0, 0.01f, 0.5f});
   floorTextGo->transform()->SetLocalEulerAngles({90, -90, 0});
-  engine::RectTransform::Ensure(floorTextGo)->SetSizeDelta({100, 0.5f});
+  // Pivoted on its left edge, so the first letter starts at the text's
+  // position on the track, ahead of the player, and the line runs down it.
+  auto* floorRect = engine::RectTransform::Ensure(floorTextGo);
+  floorRect->SetSizeDelta({100, 0.5f});
+  floorRect->SetPivot({0, 0.5f});
   gm->floorText = floorTextGo->AddComponent<engine::Text>();
   gm->floorText->worldSpace = true;
   gm->floorText->enableWordWrapping = false;

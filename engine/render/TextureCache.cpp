@@ -1,0 +1,49 @@
+#include "engine/render/TextureCache.h"
+
+#include <GL/glew.h>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Image.h"
+
+namespace engine {
+
+TextureCache::~TextureCache() {
+  for (auto& entry : textures_)
+    if (entry.second) glDeleteTextures(1, &entry.second);
+}
+
+unsigned TextureCache::Get(const std::string& name) {
+  if (name.empty() || folder_.empty()) return 0;
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second;
+  unsigned tex = 0;
+  // Names are the game's own asset names; nothing may reach out of the folder.
+  bool plain = name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+               name.find("..") == std::string::npos;
+  for (const char* ext : {".png", ".jpg"}) {
+    if (!plain) break;
+    auto bytes = ReadFile(folder_ / (name + ext));
+    if (!bytes) continue;
+    std::string error;
+    auto img = platform::DecodeImage(*bytes, &error);
+    if (!img) {
+      Log::Warning("picture " + name + ext + ": " + error);
+      break;
+    }
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    break;
+  }
+  textures_[name] = tex;
+  return tex;
+}
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+#include "engine/render/UiRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/TextPainter.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/SpriteTable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Where a ray from a point inside r at an angle (degrees, y up) leaves r.
+Vector2 RayToEdge(const Rect& r, Vector2 from, float degrees) {
+  float a = degrees * kPi / 180.0f;
+  Vector2 d{std::cos(a), std::sin(a)};
+  float t = 1e9f;
+  if (d.x > 1e-6f) t = std::min(t, (r.x + r.width - from.x) / d.x);
+  if (d.x < -1e-6f) t = std::min(t, (r.x - from.x) / d.x);
+  if (d.y > 1e-6f) t = std::min(t, (r.y + r.height - from.y) / d.y);
+  if (d.y < -1e-6f) t = std::min(t, (r.y - from.y) / d.y);
+  return from + d * std::max(t, 0.0f);
+}
+
+void DrawRadial(QuadBatch& batch, const Rect& r, const Image& img, Color color, unsigned tex) {
+  // Texture coordinates follow the position (v runs down the picture).
+  auto uv = [&](Vector2 p) { return Vector2((p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height); };
+  float amount = img.fillAmount();
+  Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  float start = 0, sweep = 360;
+  int o = img.fillOrigin;
+  if (img.fillMethod == FillMethod::Radial360) {
+    const float starts[] = {-90, 0, 90, 180};  // bottom, right, top, left
+    start = starts[std::clamp(o, 0, 3)];
+  } else if (img.fillMethod == FillMethod::Radial180) {
+    sweep = 180;
+    const Vector2 centres[] = {{centre.x, r.y}, {r.x, centre.y}, {centre.x, r.y + r.height}, {r.x + r.width, centre.y}};
+    const float starts[] = {180, 90, 0, 270};
+    centre = centres[std::clamp(o, 0, 3)];
+    start = starts[std::clamp(o, 0, 3)];
+  } else {
+    sweep = 90;
+    const Vector2 corners[] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    const float starts[] = {90, 0, 270, 180};
+    centre = corners[std::clamp(o, 0, 3)];
+    start = starts[std::clamp(o, 0, 3)];
+  }
+  float dir = img.fillClockwise ? -1.0f : 1.0f;
+  if (sweep < 360 && !img.fillClockwise) start += dir * -sweep;  // the far side, coming back
+  float total = sweep * amount;
+  int steps = std::max(1, static_cast<int>(std::ceil(total / 3.0f)));
+  Vector2 prev = RayToEdge(r, centre, start);
+  for (int i = 1; i <= steps; ++i) {
+    Vector2 next = RayToEdge(r, centre, start + dir * total * static_cast<float>(i) / static_cast<float>(steps));
+    batch.Triangle(centre, prev, next, color, tex, uv(centre), uv(prev), uv(next));
+    prev = next;
+  }
+}
+
+void DrawImage(QuadBatch& batch, Rect r, const Image& img, Color color, unsigned tex) {
+  if (img.preserveAspect && !img.sprite.empty()) {
+    if (auto size = SpriteTable::Size(img.sprite); size && size->x > 0 && size->y > 0) {
+      float k = std::min(r.width / size->x, r.height / size->y);
+      float w = size->x * k, h = size->y * k;
+      r = {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+    }
+  }
+  if (r.width <= 0 || r.height <= 0) return;
+  if (img.type != ImageType::Filled) {
+    batch.Rect2D(r, color, tex);
+    return;
+  }
+  float amount = img.fillAmount();
+  if (amount <= 0) return;
+  switch (img.fillMethod) {
+    case FillMethod::Horizontal: {
+      float w = r.width * amount;
+      bool right = img.fillOrigin == 1;
+      batch.Rect2D({right ? r.x + r.width - w : r.x, r.y, w, r.height}, color, tex,
+                   right ? Vector4(1 - amount, 1, 1, 0) : Vector4(0, 1, amount, 0));
+      break;
+    }
+    case FillMethod::Vertical: {
+      float h = r.height * amount;
+      bool top = img.fillOrigin == 1;
+      batch.Rect2D({r.x, top ? r.y + r.height - h : r.y, r.width, h}, color, tex,
+                   top ? Vector4(0, amount, 1, 0) : Vector4(0, 1, 1, 1 - amount));
+      break;
+    }
+    default:
+      DrawRadial(batch, r, img, color, tex);
+      break;
+  }
+}
+
+}  // namespace
+
+void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
+                      TextureCache& textures) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  batch.Begin(glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+  // Controls tint their graphic by state (pressed darker, disabled faded),
+  // and a focused input field shows a blinking caret after its text.
+  std::map<const Graphic*, Color> tints;
+  std::map<const Text*, const InputField*> focusedTexts;
+  for (Selectable* s : world.FindObjectsOfType<Selectable>()) {
+    if (!s->isActiveAndEnabled()) continue;
+    if (s->transition == SelectableTransition::ColorTint)
+      if (Graphic* target = s->graphic()) tints[target] = s->CurrentTint();
+    if (auto* field = dynamic_cast<InputField*>(s); field && field->isFocused())
+      if (Text* t = field->textComponent.get()) focusedTexts[t] = field;
+  }
+  bool caretOn = std::fmod(Time::realtimeSinceStartup(), 1.0f) < 0.53f;
+  bool scissor = false;
+  Rect scissorRect;
+  glDisable(GL_SCISSOR_TEST);
+  for (const UiDrawItem& item : UiDrawList::Build(world)) {
+    if (!item.rootCanvas || item.rootCanvas->renderMode == RenderMode::WorldSpace) continue;
+    Graphic* g = item.graphic;
+    RectTransform* rt = g->rectTransform();
+    if (!rt) continue;
+    float alpha = item.alpha * g->alphaMultiplier;
+    if (alpha <= 0) continue;
+    float sf = item.rootCanvas->scaleFactor();
+    Rect clip{item.clipRect.x * sf, item.clipRect.y * sf, item.clipRect.width * sf, item.clipRect.height * sf};
+    if (item.clipped != scissor || (item.clipped && !(clip == scissorRect))) {
+      batch.Flush();
+      scissor = item.clipped;
+      scissorRect = clip;
+      if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+        int x1 = static_cast<int>(std::ceil(clip.x + clip.width)),
+            y1 = static_cast<int>(std::ceil(clip.y + clip.height));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
+    Rect screen = rt->ScreenRect();
+    if (auto* text = dynamic_cast<Text*>(g)) {
+      if (text->worldSpace) continue;
+      Rect own = rt->rect();
+      float k = sf * rt->CanvasScale().x;
+      if (k <= 0) continue;
+      Vector2 origin{screen.x - own.x * k, screen.y - own.y * k};
+      float caretHeight = 0;
+      Vector2 caret = TextPainter::Paint(*text, fonts, batch, origin, k, k, alpha, false, 1, &caretHeight);
+      if (caretOn && focusedTexts.count(text)) {
+        float h = caretHeight > 0 ? caretHeight : text->fontSize * k;
+        if (caretHeight <= 0) caret.y = screen.y + screen.height / 2 - h * 0.3f;  // an empty field
+        Color cc = text->color;
+        cc.a *= alpha;
+        batch.Rect2D({caret.x + 1, caret.y - h * 0.2f, std::max(2.0f, h * 0.06f), h * 1.0f}, cc);
+      }
+      continue;
+    }
+    Color c = g->color;
+    if (auto it = tints.find(g); it != tints.end()) {
+      c.r *= it->second.r;
+      c.g *= it->second.g;
+      c.b *= it->second.b;
+      c.a *= it->second.a;
+    }
+    c.a *= alpha;
+    if (c.a <= 0) continue;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+      DrawImage(batch, screen, *img, c, textures.Get(img->sprite));
+    } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+      const Rect& u = raw->uvRect;
+      batch.Rect2D(screen, c, textures.Get(raw->texture), {u.x, 1 - u.y, u.x + u.width, 1 - (u.y + u.height)});
+    } else {
+      batch.Rect2D(screen, c);
+    }
+  }
+  batch.Flush();
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine
