@@ -23,6 +23,26 @@ std::map<std::string, SceneBuilder>& Scenes() {
 }
 }  // namespace
 
+template <class Fn>
+void World::ForEachLive(Fn&& fn) {
+  if (liveBuiltAt_ != activationEpoch_ || !live_) RebuildLive();
+  // Objects and components that come to life during the pass wait for the
+  // next one; those that go are skipped from the moment they go. While
+  // nothing changes, every entry of the list is known to be live.
+  auto live = live_;
+  const auto built = liveBuiltAt_;
+  const auto deletion = deletionEpoch_;
+  for (Component* c : *live) {
+    if (activationEpoch_ != built) {
+      if (deletionEpoch_ != deletion) break;  // objects were deleted: c may be gone
+      GameObject* go = c->gameObject_;
+      if (!c->enabled_ || c->destroyPending_ || !c->awoken_ || go->destroyPending_ || !go->activeInHierarchy())
+        continue;
+    }
+    fn(*c);
+  }
+}
+
 World::World() : routines_(std::make_unique<RoutineScheduler>()) {
   ResetAllStatics();
   g_current = this;
@@ -342,20 +362,6 @@ void World::RebuildLive() {
   }
   live_ = std::move(live);
   liveBuiltAt_ = activationEpoch_;
-}
-
-void World::ForEachLive(const std::function<void(Component&)>& fn) {
-  if (liveBuiltAt_ != activationEpoch_ || !live_) RebuildLive();
-  // Objects and components that come to life during the pass wait for the
-  // next one; those that go are skipped from the moment they go.
-  auto live = live_;
-  const auto deletion = deletionEpoch_;
-  for (Component* c : *live) {
-    if (deletionEpoch_ != deletion) break;  // objects were deleted: c may be gone
-    GameObject* go = c->gameObject_;
-    if (!c->enabled_ || c->destroyPending_ || !c->awoken_ || go->destroyPending_ || !go->activeInHierarchy()) continue;
-    fn(*c);
-  }
 }
 
 void World::Frame(double dt) { StepTo(time_ + dt); }

@@ -134,7 +134,8 @@ class World {
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void ProcessDestroys();
   void DoLoadScene(const std::string& name);
-  void ForEachLive(const std::function<void(Component&)>& fn);
+  template <class Fn>
+  void ForEachLive(Fn&& fn);  // defined in World.cpp, its only user
   void RebuildLive();
   void RunStage(Stage stage);
 
