@@ -202,19 +202,17 @@ ScriptResult PointerArgs(const std::vector<ScriptArg>& a, const char* usage) {
   return ScriptResult::Ok();
 }
 
-// One character as a physical keyboard gives it: a key press (released next
-// frame) and the system keyboard's text growing by that character.
-void PressCharacter(ScriptRunner& r, const std::string& ch) {
+}  // namespace
+
+void ScriptRunner::PressCharacter(const std::string& ch) {
   KeyCode key = Input::KeyForCharacter(ch);
   if (key != KeyCode::None) {
     Input::PressKey(key);
-    r.BeforeNextFrame([key] { Input::ReleaseKey(key); });
+    BeforeNextFrame([key] { Input::ReleaseKey(key); });
   }
   Input::AddInputString(ch);
   TouchScreenKeyboard::Type(ch);
 }
-
-}  // namespace
 
 void ScriptRunner::RegisterBuiltins() {
   RegisterCommand("wait", [](ScriptRunner& r, const std::vector<ScriptArg>& a) {
@@ -276,7 +274,7 @@ void ScriptRunner::RegisterBuiltins() {
     for (size_t k = 0; k < chars.size(); ++k) {
       long long due = std::max(nextFree, std::llround(static_cast<double>(k) * kFrameRate / cps));
       while (r.frames() - startFrames < due) r.RunFrame();
-      PressCharacter(r, chars[k]);
+      r.PressCharacter(chars[k]);
       r.RunFrame();
       nextFree = r.frames() - startFrames;
     }

@@ -59,6 +59,10 @@ class ScriptRunner {
   long long frames() const { return frames_; }
   // Runs a command given as words (for commands that run other commands).
   ScriptResult Execute(const std::vector<ScriptArg>& words);
+  // One character as a physical keyboard gives it: a key press (released
+  // before the next frame) and the system keyboard's text growing by it.
+  // Runs no frame.
+  void PressCharacter(const std::string& character);
   // Work that must happen just before the next frame (a key's release).
   void BeforeNextFrame(std::function<void()> work) { beforeNext_.push_back(std::move(work)); }
   // Hook run after every frame (the window draws and takes its events here).

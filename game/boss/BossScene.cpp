@@ -380,23 +380,6 @@ Json BossJson() {
   return j;
 }
 
-// A key that is surely wrong for the expected letter.
-std::string WrongKeyFor(const std::string& expected) {
-  for (const char* candidate : {"q", "z", "j", "k"}) {
-    if (engine::text::ToLower(expected) != candidate) return candidate;
-  }
-  return "q";
-}
-
-void PressCharacter(engine::ScriptRunner& r, const std::string& ch) {
-  engine::KeyCode key = engine::Input::KeyForCharacter(ch);
-  if (key != engine::KeyCode::None) {
-    engine::Input::PressKey(key);
-    r.BeforeNextFrame([key] { engine::Input::ReleaseKey(key); });
-  }
-  engine::Input::AddInputString(ch);
-  engine::TouchScreenKeyboard::Type(ch);
-}
 
 // type-sentence in the boss scene: the rest of the word in use (the
 // meteor's while its box is open). It stops early when that word is
@@ -430,7 +413,7 @@ std::optional<engine::ScriptResult> TypeBossWord(engine::ScriptRunner& r, double
     while (r.frames() - start < due && m) r.RunFrame();
     if (!m) return engine::ScriptResult::Fail("type-sentence: the boss scene ended while typing");
     if (m->isEnemyDead || m->isUserDead || m->currentSentence != word || m->letterIndex != keys[k].letter) break;
-    PressCharacter(r, keys[k].text);
+    r.PressCharacter(keys[k].text);
     r.RunFrame();
     nextFree = r.frames() - start;
   }

@@ -566,25 +566,6 @@ Json TournamentJson() {
 
 // ------------------------------------------------------------ type-sentence
 
-// A key that is surely wrong for the expected letter; never "x", which the
-// development shortcuts would also take.
-std::string WrongKeyFor(const std::string& expected) {
-  for (const char* candidate : {"q", "z", "j", "k"}) {
-    if (engine::text::ToLower(expected) != candidate) return candidate;
-  }
-  return "q";
-}
-
-void PressCharacter(engine::ScriptRunner& r, const std::string& ch) {
-  engine::KeyCode key = engine::Input::KeyForCharacter(ch);
-  if (key != engine::KeyCode::None) {
-    engine::Input::PressKey(key);
-    r.BeforeNextFrame([key] { engine::Input::ReleaseKey(key); });
-  }
-  engine::Input::AddInputString(ch);
-  engine::TouchScreenKeyboard::Type(ch);
-}
-
 bool ParseIndexList(const std::string& text, std::set<int>& out) {
   std::stringstream ss(text);
   std::string item;
@@ -646,7 +627,7 @@ engine::ScriptResult TypeSentence(engine::ScriptRunner& r, const std::vector<eng
     long long due = std::max(nextFree, std::llround(static_cast<double>(k) * engine::ScriptRunner::kFrameRate / cps));
     while (r.frames() - start < due) r.RunFrame();
     if (!race) return engine::ScriptResult::Fail("type-sentence: the race ended while typing");
-    PressCharacter(r, keys[k]);
+    r.PressCharacter(keys[k]);
     r.RunFrame();
     nextFree = r.frames() - start;
   }
@@ -672,4 +653,13 @@ void RegisterRaceDebugHooks() {
 void RegisterRaceScene() {
   RegisterRaceDebugHooks();
   World::RegisterScene("Game_1", BuildRaceScene);
+}
+
+// A key that is surely wrong for the expected letter; never "x", which the
+// development shortcuts would also take.
+std::string WrongKeyFor(const std::string& expected) {
+  for (const char* candidate : {"q", "z", "j", "k"}) {
+    if (engine::text::ToLower(expected) != candidate) return candidate;
+  }
+  return "q";
 }

@@ -25,3 +25,7 @@ void RegisterRaceDebugHooks();
 using TypeSentenceHook =
     std::function<std::optional<engine::ScriptResult>(engine::ScriptRunner&, double cps, const std::set<int>& wrong)>;
 void SetTypeSentenceHook(TypeSentenceHook hook);
+
+// A key that is surely wrong for the expected letter; never "x", which the
+// development shortcuts would also take.
+std::string WrongKeyFor(const std::string& expected);
