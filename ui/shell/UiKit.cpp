@@ -63,12 +63,15 @@ engine::Button* MakeButton(engine::World& world, const std::string& name, engine
                            const std::string& label, engine::Vector2 position, engine::Vector2 size,
                            std::function<void()> onClick) {
   auto* go = Node(world, name, parent, position, size);
-  go->AddComponent<engine::Image>();
+  // Until the buttons have pictures: a warm orange a child can find at once,
+  // with dark lettering that reads well on it.
+  go->AddComponent<engine::Image>()->color = {1.0f, 0.62f, 0.18f, 1.0f};
   auto* button = go->AddComponent<engine::Button>();
   auto* text = world.CreateGameObject("Text", go->transform());
   engine::RectTransform::Ensure(text)->Stretch();
   auto* t = text->AddComponent<engine::Text>();
   t->text = label;
+  t->color = {0.12f, 0.14f, 0.25f, 1.0f};
   t->fontSize = 48;
   t->alignment = engine::TextAnchor::MiddleCenter;
   t->raycastTarget = false;
