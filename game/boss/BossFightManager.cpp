@@ -129,15 +129,7 @@ void BossFightManager::Start() {
 
 // ---------------------------------------------------------------- keyboard
 
-void BossFightManager::OpenKeyboard() {
-  engine::TouchScreenKeyboard::Options o;
-  o.autocorrection = false;
-  o.multiline = false;
-  o.secure = false;
-  o.alert = true;
-  engine::TouchScreenKeyboard::hideInput = true;
-  keyboard = engine::TouchScreenKeyboard::Open("", o);
-}
+void BossFightManager::OpenKeyboard() { keyboard = GameManager::OpenTypingKeyboard(); }
 
 void BossFightManager::ShowKeyboard() {
   lastKeyboardTextLength = 0;

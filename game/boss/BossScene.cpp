@@ -20,6 +20,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/Primitive.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/script/Inspector.h"
@@ -115,19 +116,8 @@ namespace {
 
 using MaterialPtr = std::shared_ptr<engine::Material>;
 
-MaterialPtr MakeMaterial(const std::string& name, engine::Color color) {
-  return std::make_shared<engine::Material>(name, color);
-}
-
-GameObject* Shape(World& w, const std::string& name, Transform* parent, engine::PrimitiveType type, Vector3 position,
-                  Vector3 scale, const MaterialPtr& material) {
-  GameObject* go = w.CreateGameObject(name, parent);
-  go->transform()->SetLocalPosition(position);
-  go->transform()->SetLocalScale(scale);
-  go->AddComponent<engine::MeshFilter>(type);
-  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-  return go;
-}
+using engine::MakeMaterial;
+constexpr auto Shape = engine::CreatePrimitive;
 
 // The scene's damage factor: a five-letter word takes 60 of the boss's 680, so
 // a child at 60 letters a minute beats it in one or two fights.

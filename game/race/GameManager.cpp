@@ -232,7 +232,7 @@ void GameManager::SetUpRacers() {
 
 // ---------------------------------------------------------------- keyboard
 
-void GameManager::OpenKeyboard() {
+engine::TouchScreenKeyboard* GameManager::OpenTypingKeyboard() {
   engine::TouchScreenKeyboard::Options o;
   o.type = engine::TouchScreenKeyboardType::Default;
   o.autocorrection = false;
@@ -240,8 +240,10 @@ void GameManager::OpenKeyboard() {
   o.secure = false;
   o.alert = true;
   engine::TouchScreenKeyboard::hideInput = true;
-  keyboard = engine::TouchScreenKeyboard::Open("", o);
+  return engine::TouchScreenKeyboard::Open("", o);
 }
+
+void GameManager::OpenKeyboard() { keyboard = OpenTypingKeyboard(); }
 
 void GameManager::StartGame() {
   lastKeyboardTextLength = 0;

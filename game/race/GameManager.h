@@ -144,6 +144,11 @@ class GameManager : public engine::MonoBehaviour {
   void HandOverAfterResult();
   void ExitToMenu();
   void OpenKeyboard();
+ public:
+  // The system keyboard as typing races want it: no autocorrection, one line,
+  // its own input line hidden. The boss fight opens it the same way.
+  static engine::TouchScreenKeyboard* OpenTypingKeyboard();
+ private:
   void SetUpRacers();
   void UpdateFloorText(bool typedPart);
   std::string WarmUpSentence() const;

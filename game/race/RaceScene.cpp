@@ -22,6 +22,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/Primitive.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
@@ -105,19 +106,8 @@ std::shared_ptr<const engine::AnimatorController> WinCameraController() {
 
 // ------------------------------------------------------------ 3-D pieces
 
-MaterialPtr MakeMaterial(const std::string& name, engine::Color color) {
-  return std::make_shared<engine::Material>(name, color);
-}
-
-GameObject* Shape(World& w, const std::string& name, Transform* parent, engine::PrimitiveType type, Vector3 position,
-                  Vector3 scale, const MaterialPtr& material) {
-  GameObject* go = w.CreateGameObject(name, parent);
-  go->transform()->SetLocalPosition(position);
-  go->transform()->SetLocalScale(scale);
-  go->AddComponent<engine::MeshFilter>(type);
-  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-  return go;
-}
+using engine::MakeMaterial;
+constexpr auto Shape = engine::CreatePrimitive;
 
 struct SceneMaterials {
   MaterialPtr track = MakeMaterial("Track", {0.85f, 0.80f, 0.70f, 1});
