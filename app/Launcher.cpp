@@ -9,10 +9,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/EmbeddedServer.h"
 #include "app/Scenes.h"
+#include "app/ServiceAddresses.h"
 #include "common/analytics/GameAnalyticsTrail.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/WallClock.h"
@@ -20,6 +23,7 @@
 #include "engine/render/GameView.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/web/Reachability.h"
+#include "engine/web/WebSystem.h"
 #include "game/race/GameManager.h"
 #include "ui/shell/AutoPlayer.h"
 #include "ui/shell/HCUIManager.h"
@@ -33,6 +37,13 @@ using namespace engine;
 constexpr const char* kDemoScript = R"(# Glyph Dash headless demo
 autoplay
 )";
+// Online, the demo waits for the start-up and closes the first-time flow that
+// greets a new player before it plays.
+constexpr const char* kOnlineDemoScript = R"(# Glyph Dash headless demo, online
+until /loading/startUpDone true 60
+repeat click FtueClose until /ftue/shown false 30
+autoplay
+)";
 
 struct Options {
   bool headless = false;
@@ -43,6 +54,8 @@ struct Options {
   std::string tz;
   std::string settings;
   bool offline = false;
+  std::string server;
+  std::string link;
   bool devShortcuts = false;
   std::string window;
 };
@@ -99,6 +112,47 @@ int RunWindowed(World& world, GameView& view) {
   return 0;
 }
 
+// Where the online game's services are: the server at --server, or the
+// game's own server started now as a child. Points every service address of
+// the settings at it. False with the reason printed when there is none.
+bool ConnectToServer(const Options& o, EmbeddedServer& embedded) {
+  std::string origin;
+  if (!o.server.empty()) {
+    auto parsed = ServiceAddresses::OriginOf(o.server);
+    if (!parsed) {
+      std::cerr << "glyphdash: --server wants a server address such as http://127.0.0.1:8470\n";
+      return false;
+    }
+    origin = *parsed;
+  } else {
+    auto program = EmbeddedServer::FindProgram();
+    if (!program) {
+      std::cerr << "glyphdash: cannot find glyphdash-server beside the game or in GLYPHDASH_BIN_DIR; "
+                   "use --server URL or --offline\n";
+      return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(Application::persistentDataPath(), ec);
+    EmbeddedServer::Options options;
+    options.program = *program;
+    options.database = Application::persistentDataPath() / "glyphdash-server.db";
+    options.logFile = Application::persistentDataPath() / "glyphdash-server.log";
+    // The server's built-in content (the sheet, the reward lists) is the game's own.
+    options.workingDir = GLYPHDASH_SOURCE_DIR;
+    options.extraArgs = {"--exit-with-parent"};
+    std::string error;
+    if (!embedded.Start(options, &error)) {
+      std::cerr << "glyphdash: the game's server did not start: " << error << '\n';
+      return false;
+    }
+    origin = embedded.origin();
+  }
+  ServiceAddresses::PointAt(origin);
+  Reachability::SetBackendHost(origin);
+  Log::Info("Playing online against " + origin);
+  return true;
+}
+
 }  // namespace
 
 int RunGlyphDash(int argc, char** argv) {
@@ -113,7 +167,12 @@ int RunGlyphDash(int argc, char** argv) {
   cli.add_option("--clock", o.clock, "Local wall-clock time a script starts at, e.g. 2027-01-15T18:50:00");
   cli.add_option("--tz", o.tz, "Local time zone, e.g. Europe/Berlin");
   cli.add_option("--settings", o.settings, "The game's settings file");
-  cli.add_flag("--offline", o.offline, "The offline edition: packed content, coins computed on the device");
+  auto* offline =
+      cli.add_flag("--offline", o.offline, "The offline edition: packed content, coins computed on the device");
+  cli.add_option("--server", o.server,
+                 "Play online against the glyphdash-server at URL (default: start the game's own on loopback)")
+      ->excludes(offline);
+  cli.add_option("--link", o.link, "A deep link path (shop, lumora, competition) to open at the end of the start-up");
   cli.add_option("--window", o.window, "Size of the game window, e.g. 540x960");
   cli.add_flag("--dev-shortcuts", o.devShortcuts,
                "Development keys in the race: space and x type ahead, . leaves the race");
@@ -140,6 +199,14 @@ int RunGlyphDash(int argc, char** argv) {
   }
   Random::SetDefaultSeed(o.seed);
   Reachability::InstallDesktopProbe();
+  // Declared before the World, so the server outlives the game's last request.
+  EmbeddedServer embedded;
+  if (o.offline) {
+    // Nothing of the offline edition leaves the machine.
+    Settings::Set("/analytics/serviceUrl", "");
+  } else if (!ConnectToServer(o, embedded)) {
+    return 2;
+  }
   RegisterGameScenes();
 
   bool scripted = !o.script.empty();
@@ -165,11 +232,15 @@ int RunGlyphDash(int argc, char** argv) {
   }
   GameView::RegisterScriptCommands();
 
+  // After the game's last frame its kept-alive connections are closed, so
+  // the server it leaves need not wait them out as it stops.
+  struct CloseConnections {
+    ~CloseConnections() { WebSystem::Reset(); }
+  } closeConnections;
   World world;
-  // The online edition (accounts, the economy service, the downloaded sheet)
-  // is not in this build yet, so every run is the offline edition for now.
-  if (!o.offline) std::cerr << "glyphdash: the online edition is not in this build yet; playing offline\n";
-  Orvane::Common::UI::HCUIManager::IsOfflineVersion = true;
+  Orvane::Common::UI::HCUIManager::IsOfflineVersion = o.offline;
+  // As a phone's link handler would: the start-up takes it at its end.
+  if (!o.link.empty()) PlayerPrefs::SetString("deeplink", o.link);
   GameManager::devShortcutsEnabled = o.devShortcuts;
   // Every game-analytics call is kept for the inspector (/analytics/sdk).
   Orvane::Common::Analytics::GameAnalyticsTrail::Install();
@@ -202,6 +273,6 @@ int RunGlyphDash(int argc, char** argv) {
   }
   if (view) return RunWindowed(world, *view);
   AutoPlayer::reporter = [](const std::string& line) { std::cout << line << std::endl; };
-  std::istringstream demo(kDemoScript);
+  std::istringstream demo(o.offline ? kDemoScript : kOnlineDemoScript);
   return RunScript(world, demo);
 }

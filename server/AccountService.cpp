@@ -278,14 +278,34 @@ std::string AccountService::IssueRefreshToken(const std::string& accountId, int6
   return token;
 }
 
-Account AccountService::Authorize(std::string_view authorization, int64_t now) {
+std::variant<Account, Reply> AccountService::Authenticate(std::string_view authorization) {
+  try {
+    return Authorize(authorization, clock_());
+  } catch (const Refused& r) {
+    return Reply::Refusal(r.status, r.code, r.message);
+  }
+}
+
+std::variant<std::string, Reply> AccountService::AuthenticateToken(std::string_view authorization) {
+  try {
+    return TokenSubject(authorization, clock_());
+  } catch (const Refused& r) {
+    return Reply::Refusal(r.status, r.code, r.message);
+  }
+}
+
+std::string AccountService::TokenSubject(std::string_view authorization, int64_t now) const {
   if (authorization.empty()) throw Refused{401, "missing_token", "Please sign in first."};
   if (!StartsWithIgnoringCase(authorization, "Bearer ")) throw Refused{401, "invalid_token", kSignInAgain};
   std::string_view token = authorization.substr(7);
   while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
   auto claims = signer_.Verify(token, now);
   if (!claims) throw Refused{401, "invalid_token", kSignInAgain};
-  auto account = store_.FindAccount(claims->subject);
+  return claims->subject;
+}
+
+Account AccountService::Authorize(std::string_view authorization, int64_t now) {
+  auto account = store_.FindAccount(TokenSubject(authorization, now));
   if (!account) throw Refused{401, "invalid_token", kSignInAgain};  // deleted since the token was made
   return *account;
 }

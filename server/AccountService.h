@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "server/AccessTokenSigner.h"
 #include "server/FormBody.h"
@@ -33,6 +34,12 @@ class AccountService {
   Reply DeleteUser(const FormBody& form, std::string_view authorization);
   // The identity provider's refresh; `query` holds the address's "key".
   Reply RefreshToken(const FormBody& form, const FormBody& query);
+  // The account a bearer authorization speaks for, or the refusal to answer
+  // with (for the other services, which act for that account only).
+  std::variant<Account, Reply> Authenticate(std::string_view authorization);
+  // Only the token: the id it was made for, not looked up in the store. For
+  // operations whose store call checks that the account still exists.
+  std::variant<std::string, Reply> AuthenticateToken(std::string_view authorization);
 
  private:
   struct Refused {
@@ -47,6 +54,8 @@ class AccountService {
   std::string IssueRefreshToken(const std::string& accountId, int64_t now);
   // The account of a valid bearer token; throws Refused otherwise.
   Account Authorize(std::string_view authorization, int64_t now);
+  // The subject of a valid bearer token; throws Refused otherwise.
+  std::string TokenSubject(std::string_view authorization, int64_t now) const;
   void Limit(const std::string& bucket, const RateLimit& limit, int64_t now);
   void PruneNowAndThen(int64_t now);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -25,14 +26,6 @@ std::mutex gLogMutex;
 const char* const kTryAgain = "Something went wrong. Please try again.";
 
 bool IsTokenPath(const std::string& path) { return path == HttpApi::kTokenPath; }
-
-bool IsKnownPath(const std::string& path) {
-  if (IsTokenPath(path)) return true;
-  for (const auto& route : HttpApi::AccountRoutes()) {
-    if (route.path == path) return true;
-  }
-  return false;
-}
 
 Reply RefusalFor(const std::string& path, int status, const std::string& code, const std::string& message) {
   return IsTokenPath(path) ? Reply::TokenRefusal(status, code, message) : Reply::Refusal(status, code, message);
@@ -90,7 +83,21 @@ std::string QueryOf(const httplib::Request& req) {
   return q == std::string::npos ? std::string() : req.target.substr(q + 1);
 }
 
-void LogRequest(const httplib::Request& req, const httplib::Response& res) {
+// The body of a JSON POST, or the refusal when it is not one.
+std::optional<nlohmann::json> ReadJson(const httplib::Request& req, httplib::Response& res) {
+  if (MediaType(req) != "application/json") {
+    Write(res, RefusalFor(req.path, 415, "unsupported_media_type", kTryAgain));
+    return std::nullopt;
+  }
+  auto body = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+  if (body.is_discarded()) {
+    Write(res, RefusalFor(req.path, 400, "malformed_json", kTryAgain));
+    return std::nullopt;
+  }
+  return body;
+}
+
+void LogRequest(const httplib::Request& req, const httplib::Response& res, bool known) {
   char when[32] = "-";
   std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -103,7 +110,7 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res) {
   }
   // Only our own paths are written out: any other path is text a client chose,
   // which could carry a secret or a forged line.
-  const std::string path = IsKnownPath(req.path) ? req.path : std::string("(other path)");
+  const std::string path = known ? req.path : std::string("(other path)");
   const std::string method = req.method.empty() ? std::string("-") : req.method;
   std::lock_guard lock(gLogMutex);
   std::fprintf(stderr, "%s %s %s %d %s\n", when, method.c_str(), path.c_str(), res.status, duration);
@@ -111,7 +118,7 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res) {
 
 }  // namespace
 
-const std::vector<HttpApi::Route>& HttpApi::AccountRoutes() {
+const std::vector<HttpApi::Route>& HttpApi::NamedRoutes() {
   static const std::vector<Route> routes = {
       {"auth-anonymous-signin", "/v1/auth/anonymous-signin"},
       {"auth-signin", "/v1/auth/signin"},
@@ -119,28 +126,50 @@ const std::vector<HttpApi::Route>& HttpApi::AccountRoutes() {
       {"v3-sign-up", "/v3/auth/sign-up"},
       {"auth-reset-password", "/v1/auth/reset-password"},
       {"auth-delete-user", "/v1/auth/delete-user"},
+      {"economy-get-game-configs", "/v1/economy/get-game-configs"},
+      {"profile-get-profle-details", "/v1/profile/get-profile-details", 0},
+      {"profile-set-hobbies", "/v1/profile/set-hobbies"},
+      {"profile-set-favourite-game", "/v1/profile/set-favourite-game"},
   };
   return routes;
 }
 
-HttpApi::HttpApi(AccountService& service, const ServerConfig& config) : service_(service), config_(config) {}
+HttpApi::HttpApi(Services services, const ServerConfig& config) : services_(services), config_(config) {}
+
+bool HttpApi::IsKnownPath(const std::string& path) const {
+  if (IsTokenPath(path)) return true;
+  for (const auto& route : NamedRoutes()) {
+    if (route.path == path) return true;
+  }
+  for (const char* p : {kAddXpPath, kCalculateCoinsPath, kOnboardingRewardsPath, kAddEventPath, kLiveSheetPath,
+                        kTestSheetPath, kCountryPath, kHealthPath}) {
+    if (path == p) return true;
+  }
+  const std::string prefix = OnboardingService::kPicturePath;
+  return path.rfind(prefix, 0) == 0 && services_.onboarding.Picture(std::string_view(path).substr(prefix.size()));
+}
 
 void HttpApi::Install(httplib::Server& server) {
   const size_t threads = static_cast<size_t>(config_.threads);
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(config_.maxBodyBytes);
+  // Answers go out in more than one write; without this each small answer
+  // waits for the client's delayed acknowledgement (tens of milliseconds).
+  server.set_tcp_nodelay(true);
 
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     tRequestStart = Clock::now();
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  server.set_logger(LogRequest);
+  server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    LogRequest(req, res, IsKnownPath(req.path));
+  });
   server.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
         if (res.body.empty()) Write(res, RefusalForStatus(req.path, res.status));
         return httplib::Server::HandlerResponse::Handled;
       }));
-  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+  server.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
     // A store failure names the operation only, so it may be logged; any other
     // exception's text could hold request data.
     std::string what = "unexpected error";
@@ -160,55 +189,139 @@ void HttpApi::Install(httplib::Server& server) {
     Write(res, RefusalForStatus(req.path, status));
   });
 
-  using Operation = Reply (*)(AccountService&, const FormBody&, const httplib::Request&);
-  auto answer = [this](Operation operation) {
-    return [this, operation](const httplib::Request& req, httplib::Response& res) {
-      if (req.get_header_value_count("Authorization") > 1) {
-        Write(res, RefusalFor(req.path, 400, "bad_request", kTryAgain));
-        return;
-      }
-      if (auto form = ReadForm(req, res)) Write(res, operation(service_, *form, req));
+  using Operation = std::function<Reply(const FormBody&, const httplib::Request&)>;
+  auto oneAuthorization = [](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value_count("Authorization") > 1) {
+      Write(res, RefusalFor(req.path, 400, "bad_request", kTryAgain));
+      return false;
+    }
+    return true;
+  };
+  auto answer = [oneAuthorization](Operation operation) {
+    return [oneAuthorization, operation](const httplib::Request& req, httplib::Response& res) {
+      if (!oneAuthorization(req, res)) return;
+      if (auto form = ReadForm(req, res)) Write(res, operation(*form, req));
     };
   };
+  auto bearer = [](const httplib::Request& r) { return r.get_header_value("Authorization"); };
+  AccountService& accounts = services_.accounts;
+  EconomyService& economy = services_.economy;
+  ProfileService& profile = services_.profile;
   const std::vector<std::pair<std::string, Operation>> operations = {
-      {"auth-anonymous-signin", [](AccountService& s, const FormBody& f,
-                                   const httplib::Request& r) { return s.AnonymousSignIn(f, r.remote_addr); }},
+      {"auth-anonymous-signin",
+       [&accounts](const FormBody& f, const httplib::Request& r) {
+         return accounts.AnonymousSignIn(f, r.remote_addr);
+       }},
       {"auth-signin",
-       [](AccountService& s, const FormBody& f, const httplib::Request& r) { return s.Login(f, r.remote_addr); }},
-      {"auth-signup", [](AccountService& s, const FormBody& f,
-                         const httplib::Request& r) { return s.Register(f, r.get_header_value("Authorization")); }},
-      {"v3-sign-up", [](AccountService& s, const FormBody& f,
-                        const httplib::Request& r) { return s.Register(f, r.get_header_value("Authorization")); }},
-      {"auth-reset-password", [](AccountService& s, const FormBody& f,
-                                 const httplib::Request& r) { return s.ResetPassword(f, r.remote_addr); }},
+       [&accounts](const FormBody& f, const httplib::Request& r) { return accounts.Login(f, r.remote_addr); }},
+      {"auth-signup",
+       [&accounts, bearer](const FormBody& f, const httplib::Request& r) { return accounts.Register(f, bearer(r)); }},
+      {"v3-sign-up",
+       [&accounts, bearer](const FormBody& f, const httplib::Request& r) { return accounts.Register(f, bearer(r)); }},
+      {"auth-reset-password",
+       [&accounts](const FormBody& f, const httplib::Request& r) { return accounts.ResetPassword(f, r.remote_addr); }},
       {"auth-delete-user",
-       [](AccountService& s, const FormBody& f, const httplib::Request& r) {
-         return s.DeleteUser(f, r.get_header_value("Authorization"));
+       [&accounts, bearer](const FormBody& f, const httplib::Request& r) { return accounts.DeleteUser(f, bearer(r)); }},
+      {"economy-get-game-configs",
+       [&economy, bearer](const FormBody& f, const httplib::Request& r) {
+         return economy.GetGameConfigs(f, bearer(r));
+       }},
+      {"profile-get-profle-details",
+       [&profile, bearer](const FormBody&, const httplib::Request& r) { return profile.GetProfile(bearer(r)); }},
+      {"profile-set-hobbies",
+       [&profile, bearer](const FormBody& f, const httplib::Request& r) { return profile.SetHobbies(f, bearer(r)); }},
+      {"profile-set-favourite-game",
+       [&profile, bearer](const FormBody& f, const httplib::Request& r) {
+         return profile.SetFavouriteGame(f, bearer(r));
        }},
   };
 
-  auto notAllowed = [](const httplib::Request& req, httplib::Response& res) {
-    Write(res, RefusalFor(req.path, 405, "method_not_allowed", kTryAgain));
-    res.set_header("Allow", "POST");
-  };
-  auto route = [&](const std::string& path, auto handler) {
-    server.Post(path, handler);
-    server.Get(path, notAllowed);
+  // Every other method gets 405 with the envelope.
+  auto route = [&](const std::string& path, int method, httplib::Server::Handler handler) {
+    const char* allowed = method == 0 ? "GET" : "POST";
+    auto notAllowed = [allowed](const httplib::Request& req, httplib::Response& res) {
+      Write(res, RefusalFor(req.path, 405, "method_not_allowed", kTryAgain));
+      res.set_header("Allow", allowed);
+    };
+    if (method == 0) {
+      server.Get(path, handler);
+      server.Post(path, notAllowed);
+    } else {
+      server.Post(path, handler);
+      server.Get(path, notAllowed);
+    }
     server.Put(path, notAllowed);
     server.Patch(path, notAllowed);
     server.Delete(path, notAllowed);
   };
 
-  for (const auto& r : AccountRoutes()) {
+  for (const auto& r : NamedRoutes()) {
     for (const auto& [id, operation] : operations) {
-      if (id == r.id) route(r.path, answer(operation));
+      if (id == r.id) route(r.path, r.method, answer(operation));
     }
   }
-  route(kTokenPath, answer([](AccountService& s, const FormBody& f, const httplib::Request& r) {
+  route(kTokenPath, 1, answer([&accounts](const FormBody& f, const httplib::Request& r) {
           auto query = FormBody::Parse(QueryOf(r));
           if (!query) return Reply::TokenRefusal(400, "INVALID_ARGUMENT", kTryAgain);
-          return s.RefreshToken(f, *query);
+          return accounts.RefreshToken(f, *query);
         }));
+
+  using JsonOperation = std::function<Reply(const nlohmann::json&, const httplib::Request&)>;
+  auto answerJson = [oneAuthorization](JsonOperation operation) {
+    return [oneAuthorization, operation](const httplib::Request& req, httplib::Response& res) {
+      if (!oneAuthorization(req, res)) return;
+      if (auto body = ReadJson(req, res)) Write(res, operation(*body, req));
+    };
+  };
+  route(kAddXpPath, 1, answerJson([&economy, bearer](const nlohmann::json& b, const httplib::Request& r) {
+          return economy.AddXp(b, bearer(r));
+        }));
+  route(kCalculateCoinsPath, 1, answerJson([&economy, bearer](const nlohmann::json& b, const httplib::Request& r) {
+          return economy.CalculateCoins(b, bearer(r));
+        }));
+  OnboardingService& onboarding = services_.onboarding;
+  route(kOnboardingRewardsPath, 1,
+        answerJson([&onboarding](const nlohmann::json& b, const httplib::Request&) { return onboarding.Rewards(b); }));
+  AnalyticsService& analytics = services_.analytics;
+  route(kAddEventPath, 1, [&analytics](const httplib::Request& req, httplib::Response& res) {
+    if (MediaType(req) != "application/json") {
+      Write(res, RefusalFor(req.path, 415, "unsupported_media_type", kTryAgain));
+      return;
+    }
+    Write(res, analytics.AddEvent(req.body));
+  });
+
+  auto sheet = [](const std::optional<std::string>& text) {
+    return [&text](const httplib::Request& req, httplib::Response& res) {
+      if (!text) {
+        Write(res, RefusalFor(req.path, 503, "no_sheet", "There is no content on this server yet."));
+        return;
+      }
+      res.set_header("Cache-Control", "no-cache");
+      res.set_content(*text, "text/tab-separated-values; charset=utf-8");
+    };
+  };
+  route(kLiveSheetPath, 0, sheet(services_.content.LiveSheet()));
+  route(kTestSheetPath, 0, sheet(services_.content.TestSheet()));
+  const std::string country = config_.countryCode;
+  route(kCountryPath, 0, [country](const httplib::Request&, httplib::Response& res) {
+    Write(res, Reply{200, {{"countryCode", country}}});
+  });
+  route(kHealthPath, 0, [](const httplib::Request&, httplib::Response& res) {
+    Write(res, Reply{200, {{"error", false}, {"message", "ok"}}});
+  });
+  // The pictures are known by name from the reward file; any other name is
+  // simply not there.
+  server.Get(std::string(OnboardingService::kPicturePath) + "([a-z0-9-]+\\.png)",
+             [&onboarding](const httplib::Request& req, httplib::Response& res) {
+               const std::string* picture = onboarding.Picture(req.matches[1].str());
+               if (!picture) {
+                 Write(res, RefusalForStatus(req.path, 404));
+                 return;
+               }
+               res.set_header("Cache-Control", "max-age=86400");
+               res.set_content(*picture, "image/png");
+             });
 }
 
 }  // namespace server

@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "server/AccountService.h"
+#include "server/AnalyticsService.h"
+#include "server/ContentService.h"
+#include "server/EconomyService.h"
+#include "server/OnboardingService.h"
+#include "server/ProfileService.h"
 #include "server/ServerConfig.h"
 
 namespace httplib {
@@ -17,21 +22,45 @@ namespace server {
 // duration; never a query, header or body).
 class HttpApi {
  public:
-  // An operation the game names by its API id. All of them are POSTs of a
-  // form. server/api-table.json lists the same table for the game's settings.
+  // An operation the game names by its API id: a form POST (method 1) or a
+  // GET (method 0), as in the game's settings. server/api-table.json lists
+  // the same table for those settings.
   struct Route {
     std::string id;
     std::string path;
+    int method = 1;
   };
-  static const std::vector<Route>& AccountRoutes();
+  static const std::vector<Route>& NamedRoutes();
   // The identity provider's token refresh (not named by an API id).
   static constexpr const char* kTokenPath = "/v1/token";
+  // The services the game addresses by base address and path.
+  static constexpr const char* kAddXpPath = "/economy/gdh/add-xp";
+  static constexpr const char* kCalculateCoinsPath = "/economy/gdh/calculate-coins";
+  static constexpr const char* kOnboardingRewardsPath = "/v2/get-onboarding-rewards";
+  static constexpr const char* kAddEventPath = "/events/add-event";
+  static constexpr const char* kLiveSheetPath = "/content/sheet.tsv";
+  static constexpr const char* kTestSheetPath = "/content/test-sheet.tsv";
+  static constexpr const char* kCountryPath = "/geo/country";
+  // For load balancers and benchmarks: answers without touching the store.
+  static constexpr const char* kHealthPath = "/v1/health";
 
-  HttpApi(AccountService& service, const ServerConfig& config);
+  struct Services {
+    AccountService& accounts;
+    EconomyService& economy;
+    ProfileService& profile;
+    OnboardingService& onboarding;
+    AnalyticsService& analytics;
+    ContentService& content;
+  };
+
+  HttpApi(Services services, const ServerConfig& config);
   void Install(httplib::Server& server);
 
  private:
-  AccountService& service_;
+  // Only our own paths are ever written to the log.
+  bool IsKnownPath(const std::string& path) const;
+
+  Services services_;
   const ServerConfig& config_;
 };
 

@@ -1,6 +1,7 @@
 #include "server/ServerConfig.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,17 @@ class Reader {
   }
 
   const json* Object(const char* name) { return Take(name); }
+
+  void Path(const char* name, std::filesystem::path& out, const std::filesystem::path& base) {
+    std::string text;
+    Text(name, text);
+    if (!Has(name)) return;
+    if (text.empty()) throw ConfigError(Where(name) + " must name a file");
+    std::filesystem::path p(text);
+    out = p.is_relative() && !base.empty() ? base / p : p;
+  }
+
+  bool Has(const char* name) const { return object_.contains(name); }
   // "rate_limits.signin_per_account", for messages and nested readers.
   std::string Path(const char* name) const { return path_.empty() ? std::string(name) : path_ + "." + name; }
   std::string Where(const char* name = nullptr) const {
@@ -77,9 +89,110 @@ class Reader {
   std::set<std::string> seen_;
 };
 
+constexpr int64_t kMaxReward = 1000000;
+
+bool IsAlphanumeric(const std::string& text) {
+  for (unsigned char c : text) {
+    if (!std::isalnum(c)) return false;
+  }
+  return true;
+}
+
+// Two to four dotted numbers, as the game compares them.
+bool IsVersion(const std::string& text) {
+  int parts = 0;
+  size_t start = 0;
+  while (true) {
+    size_t dot = text.find('.', start);
+    std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    ++parts;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts >= 2 && parts <= 4;
+}
+
+GameConfig::RankTable RankTableAt(Reader& r, const char* name, const json* v) {
+  if (!v) throw ConfigError(r.Where(name) + " is missing");
+  if (!v->is_object() || v->empty()) throw ConfigError(r.Where(name) + " must be an object of rank texts");
+  GameConfig::RankTable table;
+  for (const auto& [rank, coins] : v->items()) {
+    if (!coins.is_number_integer() || coins.get<int64_t>() < 0 || coins.get<int64_t>() > kMaxReward) {
+      throw ConfigError("\"" + r.Path(name) + "." + rank + "\" must be between 0 and " + std::to_string(kMaxReward));
+    }
+    table.emplace_back(rank, coins.get<int64_t>());
+  }
+  return table;
+}
+
+GameConfig ReadGame(const json& value, const std::string& path) {
+  Reader r(value, path);
+  GameConfig g;
+  auto required = [&](const char* name) {
+    if (!r.Has(name)) throw ConfigError(r.Where(name) + " is missing");
+  };
+  for (const char* name :
+       {"game_name", "game_id", "conversion_rates", "android_version", "ios_version", "question_reward",
+        "level_rank_reward", "character_input_reward", "tournament_rank_reward", "wpm_reward", "boss_reward"}) {
+    required(name);
+  }
+  r.Text("game_name", g.name);
+  r.Text("game_id", g.id);
+  if (g.name.empty() || g.name.size() > 64) throw ConfigError(r.Where("game_name") + " must be 1 to 64 characters");
+  if (g.id.size() != 20 || !IsAlphanumeric(g.id)) {
+    throw ConfigError(r.Where("game_id") + " must be 20 letters and digits");
+  }
+  const json* rates = r.Object("conversion_rates");
+  if (!rates->is_array()) throw ConfigError(r.Where("conversion_rates") + " must be a list");
+  for (size_t i = 0; i < rates->size(); ++i) {
+    Reader rate((*rates)[i], r.Path("conversion_rates") + "[" + std::to_string(i) + "]");
+    GameConfig::ConversionRate c;
+    rate.Integer("coins", c.coins, 1, 2147483647);
+    rate.Integer("tokari", c.tokari, 1, 2147483647);
+    if (!rate.Has("coins") || !rate.Has("tokari")) throw ConfigError(rate.Where() + " needs coins and tokari");
+    rate.Finish();
+    g.conversionRates.push_back(c);
+  }
+  r.Text("android_version", g.androidVersion);
+  r.Text("ios_version", g.iosVersion);
+  if (!IsVersion(g.androidVersion))
+    throw ConfigError(r.Where("android_version") + " must be two to four dotted numbers");
+  if (!IsVersion(g.iosVersion)) throw ConfigError(r.Where("ios_version") + " must be two to four dotted numbers");
+  {
+    Reader q(*r.Object("question_reward"), r.Path("question_reward"));
+    q.Integer("correct", g.questionCorrect, 0, kMaxReward);
+    q.Integer("wrong", g.questionWrong, 0, kMaxReward);
+    if (!q.Has("correct") || !q.Has("wrong")) throw ConfigError(q.Where() + " needs correct and wrong");
+    q.Finish();
+  }
+  g.levelRankReward = RankTableAt(r, "level_rank_reward", r.Object("level_rank_reward"));
+  {
+    Reader c(*r.Object("character_input_reward"), r.Path("character_input_reward"));
+    c.Integer("consecutive_words_bonus", g.consecutiveWordsBonus, 0, 1000);
+    if (!c.Has("consecutive_words_bonus")) throw ConfigError(c.Where() + " needs consecutive_words_bonus");
+    c.Finish();
+  }
+  g.tournamentRankReward = RankTableAt(r, "tournament_rank_reward", r.Object("tournament_rank_reward"));
+  const json* wpm = r.Object("wpm_reward");
+  if (!wpm->is_array()) throw ConfigError(r.Where("wpm_reward") + " must be a list");
+  for (size_t i = 0; i < wpm->size(); ++i) {
+    Reader w((*wpm)[i], r.Path("wpm_reward") + "[" + std::to_string(i) + "]");
+    GameConfig::WpmReward entry;
+    w.Integer("greater_than", entry.greaterThan, 0, 1000);
+    w.Integer("coins", entry.coins, 0, kMaxReward);
+    if (!w.Has("greater_than") || !w.Has("coins")) throw ConfigError(w.Where() + " needs greater_than and coins");
+    w.Finish();
+    g.wpmReward.push_back(entry);
+  }
+  r.Integer("boss_reward", g.bossReward, 0, kMaxReward);
+  r.Finish();
+  return g;
+}
+
 }  // namespace
 
-ServerConfig ServerConfig::FromJson(std::string_view text) {
+ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem::path& base) {
   json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) throw ConfigError("the configuration is not valid JSON");
   ServerConfig c;
@@ -110,6 +223,35 @@ ServerConfig ServerConfig::FromJson(std::string_view text) {
     l.Limit("anonymous_signin_per_address", c.anonymousSigninPerAddress);
     l.Finish();
   }
+  if (const json* games = r.Object("games")) {
+    if (!games->is_array() || games->empty()) throw ConfigError("\"games\" must be a list of at least one game");
+    c.games.clear();
+    for (size_t i = 0; i < games->size(); ++i) {
+      GameConfig g = ReadGame((*games)[i], "games[" + std::to_string(i) + "]");
+      if (c.FindGameByName(g.name) || c.FindGameById(g.id)) {
+        throw ConfigError("\"games[" + std::to_string(i) + "]\" repeats the name or id of another game");
+      }
+      c.games.push_back(std::move(g));
+    }
+  }
+  r.Text("country_code", c.countryCode);
+  if (c.countryCode.empty() || c.countryCode.size() > 8)
+    throw ConfigError("\"country_code\" must be 1 to 8 characters");
+  c.contentFilesRequired = r.Has("sheet_file") || r.Has("test_sheet_file") || r.Has("onboarding_rewards_file");
+  r.Path("sheet_file", c.sheetFile, base);
+  r.Path("test_sheet_file", c.testSheetFile, base);
+  r.Path("onboarding_rewards_file", c.onboardingRewardsFile, base);
+  r.Text("public_url", c.publicUrl);
+  if (!c.publicUrl.empty() && c.publicUrl.rfind("http://", 0) != 0 && c.publicUrl.rfind("https://", 0) != 0) {
+    throw ConfigError("\"public_url\" must start with http:// or https://");
+  }
+  while (!c.publicUrl.empty() && c.publicUrl.back() == '/') c.publicUrl.pop_back();
+  if (const json* analytics = r.Object("analytics")) {
+    Reader a(*analytics, "analytics");
+    a.Integer("max_document_bytes", c.maxEventBytes, 256, 65536);
+    a.Integer("max_documents", c.maxEvents, 1, 10000000);
+    a.Finish();
+  }
   r.Finish();
   if (c.issuer.empty()) throw ConfigError("\"issuer\" must not be empty");
   return c;
@@ -121,7 +263,7 @@ ServerConfig ServerConfig::Load(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    return FromJson(text.str());
+    return FromJson(text.str(), path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
   } catch (const ConfigError& e) {
     throw ConfigError(path.string() + ": " + e.what());
   }
@@ -130,6 +272,20 @@ ServerConfig ServerConfig::Load(const std::filesystem::path& path) {
 int64_t ServerConfig::LongestRateWindow() const {
   return std::max({signinPerAddress.windowSeconds, signinPerAccount.windowSeconds, resetPerAddress.windowSeconds,
                    resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds});
+}
+
+const GameConfig* ServerConfig::FindGameByName(std::string_view name) const {
+  for (const auto& g : games) {
+    if (g.name == name) return &g;
+  }
+  return nullptr;
+}
+
+const GameConfig* ServerConfig::FindGameById(std::string_view id) const {
+  for (const auto& g : games) {
+    if (g.id == id) return &g;
+  }
+  return nullptr;
 }
 
 }  // namespace server

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "server/GameConfig.h"
 #include "server/PasswordHasher.h"
 
 namespace server {
@@ -52,9 +54,33 @@ struct ServerConfig {
   RateLimit resetPerAccount{3, 3600};
   RateLimit anonymousSigninPerAddress{200, 3600};
 
-  static ServerConfig FromJson(std::string_view text);
+  // The games of the economy service; the first is the one a profile speaks
+  // of when its account names no game of this list.
+  std::vector<GameConfig> games = {GameConfig::Sprintvale()};
+  // The country lookup's answer: a server on the family's own machine has no
+  // way to tell a country from an address.
+  std::string countryCode = "US";
+  // Relative paths: against the configuration file's folder, or against the
+  // working folder for the built-in values (the game runs from its own
+  // folder, where these are the game's own files).
+  std::filesystem::path sheetFile = "assets/data/offline-sheet.tsv";
+  std::filesystem::path testSheetFile;  // empty: the same sheet
+  std::filesystem::path onboardingRewardsFile = "server/data/onboarding-rewards.json";
+  // True when the configuration names the files itself: then a missing one
+  // stops the server; a built-in one that is missing only turns its route off.
+  bool contentFilesRequired = false;
+  // The address the reward pictures are named under, such as
+  // "https://games.example.org"; empty: the address the server listens on.
+  std::string publicUrl;
+  // Analytics documents kept: bytes of one, and how many (the oldest go).
+  size_t maxEventBytes = 4096;
+  int64_t maxEvents = 10000;
+
+  static ServerConfig FromJson(std::string_view text, const std::filesystem::path& base = {});
   static ServerConfig Load(const std::filesystem::path& path);
   int64_t LongestRateWindow() const;
+  const GameConfig* FindGameByName(std::string_view name) const;
+  const GameConfig* FindGameById(std::string_view id) const;
 };
 
 }  // namespace server

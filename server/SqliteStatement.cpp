@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "server/SqliteStatementCache.h"
 #include "server/Store.h"
 
 namespace server {
@@ -10,7 +11,18 @@ SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
   Check(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr), "preparing a statement");
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql, SqliteStatementCache& cache)
+    : db_(db), stmt_(cache.Take(sql)), cache_(&cache), sql_(sql) {
+  if (!stmt_) Check(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr), "preparing a statement");
+}
+
+SqliteStatement::~SqliteStatement() {
+  if (cache_ && stmt_) {
+    cache_->Give(sql_, stmt_);
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+}
 
 void SqliteStatement::Check(int rc, const char* what) const {
   if (rc != SQLITE_OK) throw StoreError(std::string("database error while ") + what + ": " + sqlite3_errmsg(db_));

@@ -8,12 +8,16 @@ struct sqlite3_stmt;
 
 namespace server {
 
+class SqliteStatementCache;
+
 // One prepared statement. Values only ever reach SQL through the Bind calls;
 // the SQL text itself is always a constant of this program. Failures throw
 // StoreError.
 class SqliteStatement {
  public:
   SqliteStatement(sqlite3* db, const char* sql);
+  // Reuses a statement kept in `cache` and gives it back when done.
+  SqliteStatement(sqlite3* db, const char* sql, SqliteStatementCache& cache);
   ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -46,6 +50,8 @@ class SqliteStatement {
 
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  SqliteStatementCache* cache_ = nullptr;
+  const char* sql_ = nullptr;
 };
 
 }  // namespace server

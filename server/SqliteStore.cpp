@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "server/SqliteStatement.h"
@@ -75,8 +76,32 @@ CREATE INDEX rate_events_by_bucket ON rate_events(bucket, at);
 CREATE INDEX rate_events_by_time ON rate_events(at);
 )sql";
 
+// Each game's XP and coins; xp stays NULL until the game first reports XP.
+// The profile's own fields come in as columns of the account.
+constexpr const char* kSchemaV2 = R"sql(
+CREATE TABLE game_progress (
+  account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  game_id    TEXT NOT NULL,
+  xp         INTEGER,
+  coins      INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (account_id, game_id)
+);
+ALTER TABLE accounts ADD COLUMN hobbies TEXT NOT NULL DEFAULT '';
+ALTER TABLE accounts ADD COLUMN favourite_game TEXT NOT NULL DEFAULT '';
+ALTER TABLE accounts ADD COLUMN show_onboarding_reward INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE analytics_events (
+  id          INTEGER PRIMARY KEY,
+  received_at INTEGER NOT NULL,
+  document    TEXT NOT NULL
+);
+)sql";
+
+// What the game can hold in a 32-bit balance.
+constexpr int64_t kMaxBalance = 2147483647;
+
 constexpr const char* kAccountColumns =
-    "SELECT id, registered, username, email, name, age, password_hash, created_at FROM accounts ";
+    "SELECT id, registered, username, email, name, age, password_hash, created_at, time_zone_id, game_name, "
+    "hobbies, favourite_game, show_onboarding_reward FROM accounts ";
 
 // SQLite copies the database file's permissions to its -wal and -shm files, so
 // making the file first with owner-only rights covers all three.
@@ -89,7 +114,7 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 }  // namespace
 
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
-  static const std::vector<SqliteMigration> migrations = {{1, kSchemaV1}};
+  static const std::vector<SqliteMigration> migrations = {{1, kSchemaV1}, {2, kSchemaV2}};
   return migrations;
 }
 
@@ -111,13 +136,43 @@ SqliteStore::SqliteStore(const std::filesystem::path& path, const std::vector<Sq
     }
     SqliteStatement::Exec(db_, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
     schemaVersion_ = SqliteMigrator::Migrate(db_, migrations);
+    // Copying the log back into the database ends with an fsync; done by a
+    // request, it would hold every other request up behind the store's lock.
+    // A connection of its own does it in the background instead.
+    SqliteStatement::Exec(db_, "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = 67108864;");
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      throw StoreError("cannot open the database a second time for checkpoints");
+    }
+    sqlite3_busy_timeout(checkpointDb_, 5000);
   } catch (...) {
+    sqlite3_close(checkpointDb_);
     sqlite3_close(db_);
     throw;
   }
+  checkpointer_ = std::thread([this] { CheckpointNowAndThen(); });
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  checkpointer_.join();
+  sqlite3_close(checkpointDb_);
+  statements_.Clear();
+  sqlite3_close(db_);  // the last connection to close checkpoints what is left
+}
+
+void SqliteStore::CheckpointNowAndThen() {
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; })) {
+    // PASSIVE: never waits for a writer or a reader; what it cannot copy now
+    // it copies next time. Failures (a busy file) are simply tried again.
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+}
 
 int SqliteStore::SchemaVersion() {
   std::lock_guard lock(mutex_);
@@ -161,7 +216,7 @@ void SqliteStore::CreateAnonymousAccount(const NewAnonymousAccount& a) {
 
 std::optional<Account> SqliteStore::FindAccountWhere(const char* sql, const std::string& value) {
   std::lock_guard lock(mutex_);
-  SqliteStatement select(db_, sql);
+  SqliteStatement select(db_, sql, statements_);
   select.BindText(1, value);
   if (!select.Step()) return std::nullopt;
   Account a;
@@ -173,6 +228,11 @@ std::optional<Account> SqliteStore::FindAccountWhere(const char* sql, const std:
   a.age = static_cast<int>(select.Int(5));
   a.passwordHash = select.Text(6);
   a.createdAt = select.Int(7);
+  a.country = select.Text(8);
+  a.gameName = select.Text(9);
+  a.hobbies = select.Text(10);
+  a.favouriteGame = select.Text(11);
+  a.showOnboardingReward = select.Int(12) != 0;
   return a;
 }
 
@@ -243,7 +303,7 @@ bool SqliteStore::DeleteAccount(const std::string& id) {
 
 Progress SqliteStore::GetProgress(const std::string& accountId) {
   std::lock_guard lock(mutex_);
-  SqliteStatement select(db_, "SELECT xp, coins, tokari FROM progress WHERE account_id = ?");
+  SqliteStatement select(db_, "SELECT xp, coins, tokari FROM progress WHERE account_id = ?", statements_);
   select.BindText(1, accountId);
   if (!select.Step()) return {};
   return Progress{select.Int(0), select.Int(1), select.Int(2)};
@@ -260,6 +320,91 @@ void SqliteStore::AddProgress(const std::string& accountId, const Progress& d) {
       .BindInt(3, d.coins)
       .BindInt(4, d.tokari)
       .Run();
+}
+
+GameProgress SqliteStore::GetGameProgress(const std::string& accountId, const std::string& gameId) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement select(db_, "SELECT xp, coins FROM game_progress WHERE account_id = ? AND game_id = ?", statements_);
+  select.BindText(1, accountId).BindText(2, gameId);
+  if (!select.Step()) return {};
+  GameProgress p;
+  if (!select.IsNull(0)) p.xp = select.Int(0);
+  p.coins = select.Int(1);
+  return p;
+}
+
+// A row can only be made for an account that exists (the foreign key sees to
+// that, in the same statement), so an account deleted after its token was
+// made gets nothing.
+std::optional<int64_t> SqliteStore::UpsertBalance(const char* sql, const std::string& accountId,
+                                                  const std::string& gameId, std::initializer_list<int64_t> numbers) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement upsert(db_, sql, statements_);
+  upsert.BindText(1, accountId).BindText(2, gameId);
+  int index = 3;
+  for (int64_t n : numbers) upsert.BindInt(index++, n);
+  try {
+    if (!upsert.Step()) throw StoreError("a balance update returned nothing");
+  } catch (const StoreError&) {
+    if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY) return std::nullopt;
+    throw;
+  }
+  int64_t value = upsert.Int(0);
+  while (upsert.Step()) {
+  }
+  return value;
+}
+
+std::optional<int64_t> SqliteStore::AddXp(const std::string& accountId, const std::string& gameId, int64_t toAdd,
+                                          int64_t seed) {
+  return UpsertBalance(
+      "INSERT INTO game_progress (account_id, game_id, xp) VALUES (?1, ?2, MIN(?3 + ?4, ?5)) "
+      "ON CONFLICT (account_id, game_id) DO UPDATE SET xp = MIN(COALESCE(xp, ?3) + ?4, ?5) RETURNING xp",
+      accountId, gameId, {seed, toAdd, kMaxBalance});
+}
+
+std::optional<int64_t> SqliteStore::AddCoins(const std::string& accountId, const std::string& gameId, int64_t coins) {
+  return UpsertBalance(
+      "INSERT INTO game_progress (account_id, game_id, coins) VALUES (?1, ?2, MIN(?3, ?4)) "
+      "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MIN(coins + ?3, ?4) RETURNING coins",
+      accountId, gameId, {coins, kMaxBalance});
+}
+
+bool SqliteStore::SetAccountText(const char* sql, const std::string& accountId, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement(db_, sql).BindText(1, value).BindText(2, accountId).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
+bool SqliteStore::SetHobbies(const std::string& accountId, const std::string& hobbies) {
+  return SetAccountText("UPDATE accounts SET hobbies = ? WHERE id = ?", accountId, hobbies);
+}
+
+bool SqliteStore::SetFavouriteGame(const std::string& accountId, const std::string& game) {
+  return SetAccountText("UPDATE accounts SET favourite_game = ? WHERE id = ?", accountId, game);
+}
+
+void SqliteStore::AddAnalyticsEvent(const std::string& document, int64_t now, int64_t keepAtMost) {
+  std::lock_guard lock(mutex_);
+  SqliteTransaction transaction(db_);
+  SqliteStatement(db_, "INSERT INTO analytics_events (received_at, document) VALUES (?, ?)")
+      .BindInt(1, now)
+      .BindText(2, document)
+      .Run();
+  // Row ids only grow, so the newest `keepAtMost` are those above this one.
+  SqliteStatement(db_, "DELETE FROM analytics_events WHERE id <= ? - ?")
+      .BindInt(1, sqlite3_last_insert_rowid(db_))
+      .BindInt(2, keepAtMost)
+      .Run();
+  transaction.Commit();
+}
+
+std::vector<std::string> SqliteStore::ListAnalyticsEvents() {
+  std::lock_guard lock(mutex_);
+  SqliteStatement select(db_, "SELECT document FROM analytics_events ORDER BY id");
+  std::vector<std::string> documents;
+  while (select.Step()) documents.push_back(select.Text(0));
+  return documents;
 }
 
 void SqliteStore::AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) {

@@ -1,9 +1,13 @@
 #pragma once
+#include <condition_variable>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/SqliteMigrator.h"
+#include "server/SqliteStatementCache.h"
 #include "server/Store.h"
 
 struct sqlite3;
@@ -12,7 +16,8 @@ namespace server {
 
 // The embedded store: one SQLite file in WAL mode (readers never wait for the
 // writer), foreign keys on so that deleting an account deletes what hangs on
-// it. One connection, used by one request thread at a time.
+// it. One connection, used by one request thread at a time; a second one
+// copies the log back into the database in the background.
 class SqliteStore : public Store {
  public:
   // Opens or creates the database (readable by its owner only, since it holds
@@ -36,6 +41,14 @@ class SqliteStore : public Store {
   bool DeleteAccount(const std::string& id) override;
   Progress GetProgress(const std::string& accountId) override;
   void AddProgress(const std::string& accountId, const Progress& delta) override;
+  GameProgress GetGameProgress(const std::string& accountId, const std::string& gameId) override;
+  std::optional<int64_t> AddXp(const std::string& accountId, const std::string& gameId, int64_t toAdd,
+                               int64_t seed) override;
+  std::optional<int64_t> AddCoins(const std::string& accountId, const std::string& gameId, int64_t coins) override;
+  bool SetHobbies(const std::string& accountId, const std::string& hobbies) override;
+  bool SetFavouriteGame(const std::string& accountId, const std::string& game) override;
+  void AddAnalyticsEvent(const std::string& document, int64_t now, int64_t keepAtMost) override;
+  std::vector<std::string> ListAnalyticsEvents() override;
   void AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) override;
   std::optional<std::string> RotateRefreshToken(const std::string& oldHash, const std::string& newHash, int64_t now,
                                                 int64_t notBefore) override;
@@ -46,9 +59,20 @@ class SqliteStore : public Store {
 
  private:
   std::optional<Account> FindAccountWhere(const char* sql, const std::string& value);
+  bool SetAccountText(const char* sql, const std::string& accountId, const std::string& value);
+  std::optional<int64_t> UpsertBalance(const char* sql, const std::string& accountId, const std::string& gameId,
+                                       std::initializer_list<int64_t> numbers);
+
+  void CheckpointNowAndThen();
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  SqliteStatementCache statements_;  // the statements every request runs
+  sqlite3* checkpointDb_ = nullptr;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
   int schemaVersion_ = 0;
 };
 

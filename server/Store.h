@@ -23,6 +23,13 @@ struct Account {
   int age = 0;
   std::string passwordHash;
   int64_t createdAt = 0;
+  // What the game told at the anonymous sign-in: the country code it had (a
+  // time-zone id when its lookup failed) and the game it was.
+  std::string country;
+  std::string gameName;
+  std::string hobbies;  // as the player saved them, names separated by ","
+  std::string favouriteGame;
+  bool showOnboardingReward = true;
 };
 
 // What the game tells about itself at the anonymous sign-in.
@@ -58,6 +65,15 @@ struct Progress {
   int64_t coins = 0;
   int64_t tokari = 0;
   bool operator==(const Progress&) const = default;
+};
+
+// A player's standing in one game of the economy service. `xp` is empty until
+// the game first reports XP: the first report seeds it with the XP the device
+// already had.
+struct GameProgress {
+  std::optional<int64_t> xp;
+  int64_t coins = 0;
+  bool operator==(const GameProgress&) const = default;
 };
 
 // A message waiting for a mailer; the server itself sends no mail.
@@ -105,6 +121,26 @@ class Store {
 
   virtual Progress GetProgress(const std::string& accountId) = 0;
   virtual void AddProgress(const std::string& accountId, const Progress& delta) = 0;
+
+  // Per game (by its economy id). The sums are taken inside the store, so two
+  // requests at once both count; balances stop at 2^31 - 1, what the game can
+  // hold.
+  virtual GameProgress GetGameProgress(const std::string& accountId, const std::string& gameId) = 0;
+  // Adds `toAdd` to the XP held, or to `seed` when none is held yet; the new
+  // total, or nullopt when there is no such account.
+  virtual std::optional<int64_t> AddXp(const std::string& accountId, const std::string& gameId, int64_t toAdd,
+                                       int64_t seed) = 0;
+  // The new coin balance, or nullopt when there is no such account.
+  virtual std::optional<int64_t> AddCoins(const std::string& accountId, const std::string& gameId, int64_t coins) = 0;
+
+  // False when there is no such account.
+  virtual bool SetHobbies(const std::string& accountId, const std::string& hobbies) = 0;
+  virtual bool SetFavouriteGame(const std::string& accountId, const std::string& game) = 0;
+
+  // Keeps one analytics document; only the newest `keepAtMost` stay.
+  virtual void AddAnalyticsEvent(const std::string& document, int64_t now, int64_t keepAtMost) = 0;
+  // The documents kept, oldest first.
+  virtual std::vector<std::string> ListAnalyticsEvents() = 0;
 
   // Refresh tokens are kept only as hashes. A new chain starts at every
   // sign-in.

@@ -2,8 +2,8 @@
 
 namespace server {
 
-std::optional<size_t> Utf8::Length(std::string_view text) {
-  size_t count = 0;
+std::optional<std::u32string> Utf8::Decode(std::string_view text) {
+  std::u32string out;
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -11,7 +11,7 @@ std::optional<size_t> Utf8::Length(std::string_view text) {
     char32_t cp;
     if (c < 0x80) {
       ++i;
-      ++count;
+      out.push_back(c);
       continue;
     } else if ((c & 0xE0) == 0xC0) {
       extra = 1;
@@ -34,9 +34,15 @@ std::optional<size_t> Utf8::Length(std::string_view text) {
     static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
     i += extra + 1;
-    ++count;
+    out.push_back(cp);
   }
-  return count;
+  return out;
+}
+
+std::optional<size_t> Utf8::Length(std::string_view text) {
+  auto decoded = Decode(text);
+  if (!decoded) return std::nullopt;
+  return decoded->size();
 }
 
 }  // namespace server

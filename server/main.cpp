@@ -3,6 +3,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -13,7 +16,12 @@
 #include <thread>
 
 #include "server/AccountService.h"
+#include "server/AnalyticsService.h"
+#include "server/ContentService.h"
+#include "server/EconomyService.h"
 #include "server/HttpApi.h"
+#include "server/OnboardingService.h"
+#include "server/ProfileService.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteStore.h"
 
@@ -38,7 +46,7 @@ std::string UrlHost(const std::string& host) { return host.find(':') != std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"glyphdash-server: accounts and tokens for Glyph Dash"};
+  CLI::App app{"glyphdash-server: accounts, economy, profiles and content for Glyph Dash"};
   std::string host = "127.0.0.1";
   int port = 8470;
   std::string dbPath;
@@ -50,11 +58,30 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   app.add_option("--db", dbPath, "SQLite database file (default: " + DefaultDatabase().string() + ")");
   app.add_option("--config", configPath, "JSON configuration file (default: built-in settings)");
+  bool exitWithParent = false;
+  app.add_flag("--exit-with-parent", exitWithParent,
+               "stop when the process that started this one ends (the game runs its own server so)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;  // --help is a ParseError too
   }
+
+#ifdef __linux__
+  if (exitWithParent) {
+    // The parent may have died before this line; then we are an orphan already.
+    const pid_t parent = getppid();
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+      std::fprintf(stderr, "glyphdash-server: the parent process is gone\n");
+      return 1;
+    }
+  }
+#else
+  if (exitWithParent) {
+    std::fprintf(stderr, "glyphdash-server: --exit-with-parent is not supported on this system\n");
+    return 2;
+  }
+#endif
 
   // SIGINT and SIGTERM are taken by one thread with sigwait, so every other
   // thread (the request workers among them) is started with them blocked.
@@ -73,6 +100,21 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  server::ContentService content;
+  server::OnboardingService onboarding;
+  try {
+    content = server::ContentService(config);
+    if (config.contentFilesRequired || std::filesystem::exists(config.onboardingRewardsFile)) {
+      onboarding = server::OnboardingService::Load(config.onboardingRewardsFile);
+    } else {
+      std::fprintf(stderr, "glyphdash-server: no onboarding rewards at %s; every list is empty\n",
+                   config.onboardingRewardsFile.c_str());
+    }
+  } catch (const server::ConfigError& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 2;
+  }
+
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
   try {
@@ -86,8 +128,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  server::EconomyService economy(*service, *store, config);
+  server::ProfileService profile(*service, *store, config);
+  server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   httplib::Server http;
-  server::HttpApi api(*service, config);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
   api.Install(http);
 
   int bound = port;
@@ -100,11 +145,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glyphdash-server: cannot listen on %s port %d\n", host.c_str(), port);
     return 1;
   }
+  onboarding.SetPublicUrl(config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound)
+                                                   : config.publicUrl);
   if (!IsLoopback(host)) {
     std::fprintf(stderr,
                  "glyphdash-server: listening on %s, which other machines can reach; put it behind HTTPS before "
                  "children use it over a network\n",
                  host.c_str());
+    if (config.publicUrl.empty()) {
+      std::fprintf(stderr,
+                   "glyphdash-server: reward pictures are named under http://%s:%d; set \"public_url\" to the "
+                   "address players reach this server at\n",
+                   UrlHost(host).c_str(), bound);
+    }
   }
 
   std::atomic<bool> stopRequested{false};

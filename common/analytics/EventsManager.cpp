@@ -22,6 +22,7 @@ std::string EventsManager::os = "android";
 EventsManager* EventsManager::instance = nullptr;
 
 namespace {
+std::deque<std::string> sent;
 engine::StaticReset reset([] {
   EventsManager::userID.clear();
   EventsManager::countryCode.clear();
@@ -30,6 +31,7 @@ engine::StaticReset reset([] {
   EventsManager::email.clear();
   EventsManager::os = "android";
   EventsManager::instance = nullptr;
+  sent.clear();
 });
 
 // The log line of an event: the document, but a child's name and a parent's
@@ -85,6 +87,8 @@ void EventsManager::Send(engine::MonoBehaviour* caller, const std::string& json)
   if (base.empty()) return;  // no analytics service configured
   while (!base.empty() && base.back() == '/') base.pop_back();
   std::string uri = base + kEventPath;
+  sent.push_back(json);
+  while (sent.size() > kSentKept) sent.pop_front();
   if (caller && caller->isActiveAndEnabled()) {
     caller->StartCoroutine(WebRequest(std::move(uri), json));
     return;
@@ -100,6 +104,8 @@ engine::Routine EventsManager::WebRequest(std::string uri, std::string json) {
   request->SendWebRequest([](engine::WebRequest& r) { (void)r.result(); });
   while (!request->isDone()) co_await engine::NextFrame();
 }
+
+const std::deque<std::string>& EventsManager::SentEvents() { return sent; }
 
 void EventsManager::Awake() {
   if (instance && instance != this) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ class EventsManager : public engine::MonoBehaviour {
   static EventsManager* instance;
 
   static constexpr const char* kEventPath = "/events/add-event";
+  static constexpr size_t kSentKept = 50;
   static constexpr const char* kServiceUrlSetting = "/analytics/serviceUrl";
 
   // Sends eventName; the extra property only when both key and value are given.
@@ -33,6 +35,10 @@ class EventsManager : public engine::MonoBehaviour {
   static void OnEventWithEmptyFields(const std::string& eventName);
   static void SesstionStart(engine::MonoBehaviour* caller);
   static void OnLevelCompleteEvent(engine::MonoBehaviour* caller);
+
+  // The documents posted to the service, exactly as sent, newest last; the
+  // last kSentKept of them (for the inspector).
+  static const std::deque<std::string>& SentEvents();
 
   // The document of one event (compact JSON, keys in their fixed order).
   static std::string BuildEvent(const std::string& eventName, const std::optional<std::string>& propertyKey,

@@ -12,6 +12,10 @@ StaticReset resetOutput([] { g_calls.clear(); });
 
 void AudioOutput::Record(AudioCall call) {
   if (g_sink) g_sink(call);
+  // A long windowed session makes calls for hours; only the recent ones are
+  // of use (tests, the inspector), so the oldest half goes when it is full.
+  if (g_calls.size() >= 2 * kKeptCalls)
+    g_calls.erase(g_calls.begin(), g_calls.begin() + static_cast<std::ptrdiff_t>(g_calls.size() - kKeptCalls));
   g_calls.push_back(std::move(call));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ struct AudioCall {
 
 // Where the sources' calls go. Headless nothing is heard, but every call is
 // recorded so tests can see what would have played; a mixer attaches as the
-// sink. The record is cleared with every new world.
+// sink. The record is cleared with every new world and keeps at least the
+// last kKeptCalls calls (at most twice that), oldest first.
 class AudioOutput {
  public:
+  static constexpr size_t kKeptCalls = 1024;
+
   static void Record(AudioCall call);
   static const std::vector<AudioCall>& calls();
   // Names of the clips started (Play and PlayOneShot), in order.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -110,6 +111,29 @@ long long Settings::GetInt(std::string_view pointer, long long defaultValue) {
 double Settings::GetDouble(std::string_view pointer, double defaultValue) {
   const Json* v = Find(pointer);
   return v && v->is_number() ? v->get<double>() : defaultValue;
+}
+
+bool Settings::Set(std::string_view pointer, nlohmann::ordered_json value) {
+  try {
+    Json::json_pointer p{std::string(pointer)};
+    if (p.empty()) return false;  // the whole document stays an object
+    // Every step on the way must be an object or absent: an array index or
+    // a text in the way is a mistake of the caller, not something to replace.
+    Json::json_pointer parent = p.parent_pointer();
+    std::vector<std::string> steps;
+    for (Json::json_pointer q = parent; !q.empty(); q = q.parent_pointer()) steps.push_back(q.back());
+    const Json* at = &S().document;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+      auto found = at->find(*it);
+      if (found == at->end()) break;
+      if (!found->is_object()) return false;
+      at = &*found;
+    }
+    S().document[p] = std::move(value);
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
 }
 
 bool Settings::GetBool(std::string_view pointer, bool defaultValue) {

@@ -34,6 +34,12 @@ class Settings {
   static long long GetInt(std::string_view pointer, long long defaultValue = 0);
   static double GetDouble(std::string_view pointer, double defaultValue = 0.0);
   static bool GetBool(std::string_view pointer, bool defaultValue = false);
+
+  // Puts value at pointer, making the objects on the way; the launcher uses
+  // it to point the service addresses at the server it plays against. False
+  // for a malformed pointer or one that leads through something that is not
+  // an object (nothing changes then).
+  static bool Set(std::string_view pointer, nlohmann::ordered_json value);
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/MixerAudio.h"
+#include "engine/render/Painter2D.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextPainter.h"
@@ -41,6 +42,8 @@ std::unique_ptr<GameView> GameView::Open(const WindowOptions& options, std::stri
   v->scene_ = std::make_unique<SceneRenderer>();
   if (!v->scene_->Init(error)) return nullptr;
   v->textures_ = std::make_unique<TextureCache>(options.spriteFolder);
+  v->painter_ = std::make_unique<Painter2D>();
+  if (!v->painter_->Init(error)) return nullptr;
   FontLibrary* fonts = v->fonts_.get();
   Text::SetMeasurer([fonts](const Text& t, float size) { return TextPainter::Measure(t, *fonts, size); });
   std::string files;
@@ -69,6 +72,7 @@ GameView::~GameView() {
   audio_.reset();
   // GL objects go before the context does.
   textures_.reset();
+  painter_.reset();
   scene_.reset();
   batch_.reset();
   fonts_.reset();
@@ -79,7 +83,7 @@ void GameView::Draw(const World& world) {
   int w = window_->drawableWidth(), h = window_->drawableHeight();
   if (w <= 0 || h <= 0) return;
   scene_->Draw(world, w, h, *fonts_, *batch_);
-  UiRenderer::Draw(world, w, h, *fonts_, *batch_, *textures_);
+  UiRenderer::Draw(world, w, h, *fonts_, *batch_, *textures_, painter_.get());
 }
 
 void GameView::Present() {

@@ -11,6 +11,7 @@ namespace engine {
 
 class FontLibrary;
 class MixerAudio;
+class Painter2D;
 class QuadBatch;
 class SceneRenderer;
 class TextureCache;
@@ -53,6 +54,7 @@ class GameView {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<Painter2D> painter_;
 };
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/render/SoundSynth.h"
 
 namespace engine {
 
@@ -29,7 +31,44 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::filesystem::path soundFolder, 
   std::unique_ptr<MixerAudio> m(new MixerAudio());
   m->folder_ = std::move(soundFolder);
   m->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kChannels)));
+  m->LoadScore();
   return m;
+}
+
+void MixerAudio::LoadScore() {
+  auto path = folder_ / "sounds.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  auto text = ReadFile(path);
+  nlohmann::json score = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  if (score.is_discarded() || !text) {
+    Log::Warning("sound: " + path.string() + " is not JSON; its sounds stay silent");
+    return;
+  }
+  // Played at the device's own rate, so the mixer needs no resampling.
+  int rate = 44100, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  std::string error;
+  auto clips = SoundSynth::RenderScore(score, rate, &error);
+  if (!clips) {
+    Log::Warning("sound: " + path.string() + ": " + error + "; its sounds stay silent");
+    return;
+  }
+  for (const auto& [name, samples] : *clips) {
+    std::string wav = SoundSynth::Wav(samples, rate);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+      Log::Warning("sound '" + name + "' cannot be made: " + Mix_GetError());
+      continue;
+    }
+    chunks_[name] = chunk;
+  }
+}
+
+bool MixerAudio::HasClip(const std::string& clip) const {
+  auto it = chunks_.find(clip);
+  return it != chunks_.end() && it->second;
 }
 
 MixerAudio::~MixerAudio() {

@@ -17,6 +17,9 @@ struct AudioCall;
 // sound folder (NAME.wav or NAME.ogg); a clip with no file stays silent and
 // is reported once. Game time is untouched: the sources keep their own
 // bookkeeping, the mixer only follows it.
+// The game's own sounds are scores (sounds.json in the sound folder, see
+// SoundSynth) played into samples when the mixer opens; a file NAME.wav or
+// NAME.ogg serves a clip the score does not have.
 class MixerAudio {
  public:
   // Null with a reason when there is no audio device; the game then plays
@@ -31,10 +34,13 @@ class MixerAudio {
   void Handle(const AudioCall& call);
   // Channels sounding now for an object (tests, the inspector).
   int PlayingFor(const std::string& object) const;
+  // Whether the clip has samples (from the score or a file loaded so far).
+  bool HasClip(const std::string& clip) const;
 
  private:
   MixerAudio() = default;
   Mix_Chunk* Chunk(const std::string& clip);
+  void LoadScore();
   void ForEachChannelOf(const std::string& object, bool mainOnly, void (*fn)(int));
 
   struct Channel {

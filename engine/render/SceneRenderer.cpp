@@ -3,7 +3,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
+#include "engine/render/ArtBook.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/QuadBatch.h"
@@ -50,6 +54,7 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uEye;
+uniform float uGlow;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
@@ -59,22 +64,15 @@ void main() {
   vec3 lit = uColor.rgb * (uAmbient + uLightColor * 0.62 * soft * soft);
   float dist = length(vWorld - uEye);
   float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog * 0.85), uColor.a);
+  // Glowing things (fire, lamps) shine in their own colour and through the haze.
+  lit = mix(lit, uColor.rgb * 1.15, uGlow);
+  fragColor = vec4(mix(lit, uFogColor, fog * 0.85 * (1.0 - 0.6 * uGlow)), uColor.a);
 }
 )";
 
-constexpr Vector3 kSkyTop{0.36f, 0.62f, 0.93f};
-constexpr Vector3 kHorizon{0.80f, 0.90f, 0.98f};
 // World texts are rasterised at this many pixels per world unit: the
 // sentence on the floor (0.4 units tall) gets glyphs of 64 pixels, mipmapped.
 constexpr float kWorldTextPixelsPerUnit = 160;
-
-struct DrawCall {
-  PrimitiveType type;
-  Matrix4 model;
-  Color color;
-  int layer = 0;
-};
 
 }  // namespace
 
@@ -97,6 +95,7 @@ bool SceneRenderer::Init(std::string* error) {
   uFogColor_ = program_.Uniform("uFogColor");
   uFogRange_ = program_.Uniform("uFogRange");
   uEye_ = program_.Uniform("uEye");
+  uGlow_ = program_.Uniform("uGlow");
   return true;
 }
 
@@ -122,14 +121,18 @@ const SceneRenderer::Mesh& SceneRenderer::MeshFor(PrimitiveType type) {
 void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch) {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
+  ArtBook* art = ArtBook::current();
   auto cameras = Camera::allCameras();
-  if (cameras.empty()) {
+  std::optional<StageView> stage;
+  if (cameras.empty() && art) stage = art->Stage(world);
+  if (cameras.empty() && !stage) {
     glClearColor(0.1f, 0.12f, 0.2f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SkyLook sky = art ? art->Sky(world) : SkyLook{};
 
   // The scene's sun: the first directional light, else one from above.
   Vector3 lightDir{0.3f, -1.0f, 0.4f};
@@ -141,51 +144,124 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
     break;
   }
 
-  std::vector<DrawCall> opaque, transparent;
+  std::vector<ArtPart> opaque, transparent;
+  auto add = [&](const ArtPart& p) { (p.color.a < 0.999f ? transparent : opaque).push_back(p); };
+  std::vector<ArtPart> parts;
+  auto drawnByArt = [&](const GameObject& go) {
+    if (!art) return false;
+    parts.clear();
+    if (!art->DrawObject(go, parts)) return false;
+    for (ArtPart& p : parts) {
+      p.layer = go.layer;
+      add(p);
+    }
+    return true;
+  };
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
     if (!r->isVisible()) continue;
+    if (drawnByArt(*r->gameObject())) continue;
     auto* filter = r->gameObject()->GetComponent<MeshFilter>();
     if (!filter || filter->primitive == PrimitiveType::None) continue;
     auto mat = r->sharedMaterial();
     Color c = mat ? mat->color() : Color::White();
-    DrawCall call{filter->primitive, r->transform()->localToWorldMatrix(), c, r->gameObject()->layer};
-    (c.a < 0.999f ? transparent : opaque).push_back(call);
+    add({filter->primitive, r->transform()->localToWorldMatrix(), c, 0, r->gameObject()->layer});
   }
-  // Models have no meshes in the engine yet: a rounded stand-in in the
-  // model's colour keeps every character visible.
+  // A model the art book does not know: a rounded stand-in in the model's
+  // colour keeps every character visible.
   for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>()) {
     if (!r->isVisible()) continue;
+    if (drawnByArt(*r->gameObject())) continue;
     auto mat = r->sharedMaterial();
     Color c = mat ? mat->color() : Color::White();
     Matrix4 m = glm::scale(glm::translate(r->transform()->localToWorldMatrix(), Vector3(0, 0.35f, 0)),
                            Vector3(0.45f, 0.35f, 0.45f));
-    (c.a < 0.999f ? transparent : opaque).push_back({PrimitiveType::Capsule, m, c, r->gameObject()->layer});
+    add({PrimitiveType::Capsule, m, c, 0, r->gameObject()->layer});
+  }
+  if (art) {
+    parts.clear();
+    art->DrawScenery(world, parts);
+    for (const ArtPart& p : parts) add(p);
+  }
+  // Glass and glow far to near, so the nearer blends over the farther.
+  auto sortFarToNear = [&](Vector3 eye) {
+    std::sort(transparent.begin(), transparent.end(), [&](const ArtPart& a, const ArtPart& b) {
+      return glm::length(Vector3(a.model[3]) - eye) > glm::length(Vector3(b.model[3]) - eye);
+    });
+  };
+
+  struct Pass {
+    Matrix4 view, proj;
+    Vector3 eye;
+    int vx, vy, vw, vh;
+    CameraClearFlags clear;
+    Color background;
+    const Camera* camera;  // null for the art book's stage
+  };
+  std::vector<Pass> passes;
+  if (stage) {
+    Pass p{};
+    p.eye = stage->eye;
+    // The engine's world is left-handed: look along +z as its cameras do.
+    Matrix4 pose = glm::translate(Matrix4(1.0f), stage->eye) *
+                   glm::mat4_cast(glm::quatLookAtLH(glm::normalize(stage->target - stage->eye), Vector3(0, 1, 0)));
+    p.view = glm::scale(Matrix4(1.0f), Vector3(1, 1, -1)) * glm::inverse(pose);
+    p.proj = glm::perspective(glm::radians(stage->fieldOfView),
+                              static_cast<float>(width) / static_cast<float>(std::max(1, height)), 0.1f, 300.0f);
+    p.vx = p.vy = 0;
+    p.vw = width;
+    p.vh = height;
+    p.clear = CameraClearFlags::Skybox;
+    p.camera = nullptr;
+    passes.push_back(p);
+  }
+  for (Camera* cam : cameras) {
+    Pass p{};
+    p.vx = static_cast<int>(cam->rect.x * static_cast<float>(width));
+    p.vy = static_cast<int>(cam->rect.y * static_cast<float>(height));
+    p.vw = std::max(1, static_cast<int>(cam->rect.width * static_cast<float>(width)));
+    p.vh = std::max(1, static_cast<int>(cam->rect.height * static_cast<float>(height)));
+    p.view = cam->worldToCameraMatrix();
+    p.proj = cam->projectionMatrix(static_cast<float>(p.vw) / static_cast<float>(p.vh));
+    p.eye = cam->transform()->position();
+    p.clear = cam->clearFlags;
+    p.background = cam->backgroundColor;
+    p.camera = cam;
+    passes.push_back(p);
   }
 
-  for (Camera* cam : cameras) {
-    int vx = static_cast<int>(cam->rect.x * static_cast<float>(width));
-    int vy = static_cast<int>(cam->rect.y * static_cast<float>(height));
-    int vw = std::max(1, static_cast<int>(cam->rect.width * static_cast<float>(width)));
-    int vh = std::max(1, static_cast<int>(cam->rect.height * static_cast<float>(height)));
-    glViewport(vx, vy, vw, vh);
+  for (const Pass& pass : passes) {
+    const Camera* cam = pass.camera;
+    auto draws = [&](int layer) { return !cam || cam->DrawsLayer(layer); };
+    glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    Vector3 fogColor = kHorizon;
+    glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
+    Vector3 fogColor{sky.horizon.r, sky.horizon.g, sky.horizon.b};
     glDepthMask(GL_TRUE);
-    switch (cam->clearFlags) {
+    switch (pass.clear) {
       case CameraClearFlags::Skybox: {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         batch.Begin(Matrix4(1.0f));
-        batch.Gradient({-1, -1, 2, 2}, {kHorizon.x, kHorizon.y, kHorizon.z, 1}, {kSkyTop.x, kSkyTop.y, kSkyTop.z, 1});
+        // The horizon sits where the view's level line crosses the screen,
+        // so the sky's pale band meets the far fog.
+        Vector3 look = glm::mat3(glm::inverse(pass.view)) * Vector3(0, 0, -1);
+        look.y = 0;
+        float horizonY = -1;
+        if (glm::length(look) > 1e-3f) {
+          Vector4 ahead = pass.proj * pass.view * Vector4(pass.eye + glm::normalize(look) * 1000.0f, 1);
+          if (ahead.w > 0) horizonY = std::clamp(ahead.y / ahead.w, -1.0f, 0.9f);
+        }
+        Color below = sky.horizon;
+        batch.Rect2D({-1, -1, 2, horizonY + 1}, below);
+        batch.Gradient({-1, horizonY, 2, 1 - horizonY}, sky.horizon, sky.top);
         batch.Flush();
         break;
       }
       case CameraClearFlags::SolidColor:
-        glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+        glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        fogColor = {cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b};
+        fogColor = {pass.background.r, pass.background.g, pass.background.b};
         break;
       case CameraClearFlags::Depth:
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -193,11 +269,9 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
       case CameraClearFlags::Nothing:
         break;
     }
-    float aspect = static_cast<float>(vw) / static_cast<float>(vh);
-    Matrix4 view = cam->worldToCameraMatrix();
-    Matrix4 proj = cam->projectionMatrix(aspect);
-    Matrix4 vp = proj * view;
-    Vector3 eye = cam->transform()->position();
+    Matrix4 vp = pass.proj * pass.view;
+    Vector3 eye = pass.eye;
+    float farPlane = cam ? cam->farClipPlane : 300.0f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -208,18 +282,20 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
     Vector3 ambient{0.40f, 0.41f, 0.45f};
     glUniform3fv(uAmbient_, 1, glm::value_ptr(ambient));
     glUniform3fv(uFogColor_, 1, glm::value_ptr(fogColor));
-    glUniform2f(uFogRange_, std::min(40.0f, cam->farClipPlane * 0.5f), std::min(160.0f, cam->farClipPlane));
+    glUniform2f(uFogRange_, std::min(sky.fogStart, farPlane * 0.5f), std::min(sky.fogEnd, farPlane));
     glUniform3fv(uEye_, 1, glm::value_ptr(eye));
-    auto drawAll = [&](const std::vector<DrawCall>& calls) {
-      for (const DrawCall& c : calls) {
-        if (!cam->DrawsLayer(c.layer)) continue;
-        const Mesh& mesh = MeshFor(c.type);
+    auto drawAll = [&](const std::vector<ArtPart>& calls) {
+      for (const ArtPart& c : calls) {
+        if (!draws(c.layer)) continue;
+        const Mesh& mesh = MeshFor(c.shape);
+        if (mesh.count == 0) continue;
         Matrix4 mvp = vp * c.model;
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(c.model)));
         glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(c.model));
         glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
         glUniform4f(uColor_, c.color.r, c.color.g, c.color.b, c.color.a);
+        glUniform1f(uGlow_, c.glow);
         glBindVertexArray(mesh.vao);
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
       }
@@ -229,6 +305,7 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    sortFarToNear(eye);
     drawAll(transparent);
     glBindVertexArray(0);
 
@@ -237,8 +314,16 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
     glPolygonOffset(-2, -2);
     for (Text* t : world.FindObjectsOfType<Text>()) {
       if (!t->worldSpace || !t->isActiveAndEnabled()) continue;
-      if (!cam->DrawsLayer(t->gameObject()->layer)) continue;
-      batch.Begin(vp * t->transform()->localToWorldMatrix());
+      if (!draws(t->gameObject()->layer)) continue;
+      Matrix4 model = t->transform()->localToWorldMatrix();
+      // A standing label (a name over a head) seen from behind would read
+      // mirrored: turn it to face the camera. Texts on the floor keep their
+      // place.
+      Vector3 forward = glm::normalize(Vector3(model[2]));
+      Vector3 toEye = eye - Vector3(model[3]);
+      if (std::abs(forward.y) < 0.5f && glm::dot(forward, toEye) > 0)
+        model = model * glm::rotate(Matrix4(1.0f), glm::radians(180.0f), Vector3(0, 1, 0));
+      batch.Begin(vp * model);
       TextPainter::Paint(*t, fonts, batch, {0, 0}, 1, kWorldTextPixelsPerUnit, 1, true, 0.1f);
       batch.Flush();
     }

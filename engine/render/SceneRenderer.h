@@ -15,7 +15,9 @@ class World;
 // the sky or the camera's colour, the mesh renderers as lit primitives in
 // their materials' colours (a directional light with soft wrap-around
 // shading, fog towards the horizon so the track reads as a place), then the
-// world-space texts such as the sentence on the track floor.
+// world-space texts such as the sentence on the track floor. An installed
+// ArtBook may draw objects as models of its own, add scenery, colour the sky
+// and give a camera-less scene a view.
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -35,7 +37,7 @@ class SceneRenderer {
 
   ShaderProgram program_;
   int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1,
-      uFogColor_ = -1, uFogRange_ = -1, uEye_ = -1;
+      uFogColor_ = -1, uFogRange_ = -1, uEye_ = -1, uGlow_ = -1;
   std::map<PrimitiveType, Mesh> meshes_;
 };
 

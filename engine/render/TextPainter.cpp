@@ -25,7 +25,8 @@ Vector2 TextPainter::Measure(const Text& text, FontLibrary& fonts, float size) {
 }
 
 Vector2 TextPainter::Paint(const Text& text, FontLibrary& fonts, QuadBatch& batch, Vector2 origin, float scale,
-                           float pixelsPerUnit, float alpha, bool shrinkToRect, float mspaceScale, float* caretHeight) {
+                           float pixelsPerUnit, float alpha, bool shrinkToRect, float mspaceScale, float* caretHeight,
+                           const Color* baseColor) {
   Rect rect = OwnRect(text);
   float size = text.DrawFontSize();
   auto runs = [&](float s) {
@@ -41,7 +42,7 @@ Vector2 TextPainter::Paint(const Text& text, FontLibrary& fonts, QuadBatch& batc
     laid = TextLayout::Lay(runs(size), fonts.metrics(), rect, text.enableWordWrapping, text.alignment);
   }
   auto tint = [&](const std::optional<Color>& c) {
-    Color out = c ? *c : text.color;
+    Color out = c ? *c : baseColor ? *baseColor : text.color;
     out.a *= alpha;
     return out;
   };

@@ -6,11 +6,15 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/ArtBook.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/Painter2D.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/TextPainter.h"
 #include "engine/render/TextureCache.h"
@@ -114,10 +118,92 @@ void DrawImage(QuadBatch& batch, Rect r, const Image& img, Color color, unsigned
   }
 }
 
+float Luminance(Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(Color a, Color b) {
+  float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// What has been drawn so far this frame, for the texts: a box and whether
+// it was a plain colour (a picture may be any colour).
+struct Backdrop {
+  Rect rect;
+  Color color;
+  bool plain;
+};
+
+// A text drawn straight on a plain box of nearly its own colour (white
+// names on white result lines) cannot be read: it is drawn in dark ink or
+// white instead, whichever stands out more. Only the drawing changes; the
+// text keeps its colour.
+Color ReadableColour(const Text& text, const Rect& screen, const std::vector<Backdrop>& drawn) {
+  Color own = text.color;
+  Vector2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    if (!it->rect.Contains(centre)) continue;
+    if (!it->plain || Contrast(own, it->color) >= 2.5f) return own;
+    const Color ink{0.13f, 0.12f, 0.22f, own.a}, white{1, 1, 1, own.a};
+    return Contrast(ink, it->color) >= Contrast(white, it->color) ? ink : white;
+  }
+  return own;
+}
+
+// Rectangles stay upright on the canvas, but a turned parent carries its
+// children round its pivot (the spinner's icons sit around the wheel and
+// turn with it): how far this element's centre moves by the turns of it and
+// its parents, innermost first.
+Vector2 TurnedOffset(const RectTransform& rt, const Rect& screen) {
+  Vector2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
+  Vector2 moved = centre;
+  for (const Transform* t = rt.transform(); t; t = t->parent()) {
+    float z = ToEuler(t->localRotation()).z;
+    if (std::abs(z) < 0.01f) continue;
+    auto* a = t->gameObject()->GetComponent<RectTransform>();
+    if (!a) break;
+    Rect ar = a->ScreenRect();
+    Vector2 pivot{ar.x + ar.width * a->pivot().x, ar.y + ar.height * a->pivot().y};
+    float rad = z * kPi / 180, c = std::cos(rad), sn = std::sin(rad);
+    Vector2 d = moved - pivot;
+    moved = pivot + Vector2(d.x * c - d.y * sn, d.x * sn + d.y * c);
+  }
+  return moved - centre;
+}
+
+// A sprite with no picture file that the art book paints: the whole rect,
+// or for a bar filled along one side the filled part of it.
+bool DrawArtSprite(ArtBook& art, Painter2D& painter, Rect r, const Image& img, Color color) {
+  if (r.width <= 0 || r.height <= 0) return true;
+  if (img.type == ImageType::Filled) {
+    float amount = img.fillAmount();
+    if (img.fillMethod == FillMethod::Horizontal) {
+      if (amount <= 0) return true;
+      float w = r.width * amount;
+      r = {img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height};
+    } else if (img.fillMethod == FillMethod::Vertical) {
+      if (amount <= 0) return true;
+      float h = r.height * amount;
+      r = {r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h};
+    } else if (amount < 0.999f) {
+      return false;  // a radial fill keeps its plain sweep
+    }
+  }
+  if (img.preserveAspect) {
+    float side = std::min(r.width, r.height);
+    r = {r.x + (r.width - side) / 2, r.y + (r.height - side) / 2, side, side};
+  }
+  return art.DrawSprite(img, r, color, painter);
+}
+
 }  // namespace
 
 void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
-                      TextureCache& textures) {
+                      TextureCache& textures, Painter2D* painter) {
+  ArtBook* art = ArtBook::current();
+  if (painter) painter->Bind(&batch, &fonts);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -136,6 +222,7 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
       if (Text* t = field->textComponent.get()) focusedTexts[t] = field;
   }
   bool caretOn = std::fmod(Time::realtimeSinceStartup(), 1.0f) < 0.53f;
+  std::vector<Backdrop> drawn;
   bool scissor = false;
   Rect scissorRect;
   glDisable(GL_SCISSOR_TEST);
@@ -163,6 +250,9 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
       }
     }
     Rect screen = rt->ScreenRect();
+    Vector2 turned = TurnedOffset(*rt, screen);
+    screen.x += turned.x;
+    screen.y += turned.y;
     if (auto* text = dynamic_cast<Text*>(g)) {
       if (text->worldSpace) continue;
       Rect own = rt->rect();
@@ -170,11 +260,12 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
       if (k <= 0) continue;
       Vector2 origin{screen.x - own.x * k, screen.y - own.y * k};
       float caretHeight = 0;
-      Vector2 caret = TextPainter::Paint(*text, fonts, batch, origin, k, k, alpha, false, 1, &caretHeight);
+      Color base = ReadableColour(*text, screen, drawn);
+      Vector2 caret = TextPainter::Paint(*text, fonts, batch, origin, k, k, alpha, false, 1, &caretHeight, &base);
       if (caretOn && focusedTexts.count(text)) {
         float h = caretHeight > 0 ? caretHeight : text->fontSize * k;
         if (caretHeight <= 0) caret.y = screen.y + screen.height / 2 - h * 0.3f;  // an empty field
-        Color cc = text->color;
+        Color cc = base;
         cc.a *= alpha;
         batch.Rect2D({caret.x + 1, caret.y - h * 0.2f, std::max(2.0f, h * 0.06f), h * 1.0f}, cc);
       }
@@ -189,8 +280,14 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
     }
     c.a *= alpha;
     if (c.a <= 0) continue;
+    if (c.a >= 0.5f) {
+      bool plain = !dynamic_cast<RawImage*>(g) && !(dynamic_cast<Image*>(g) && !static_cast<Image*>(g)->sprite.empty());
+      drawn.push_back({screen, c, plain});
+    }
     if (auto* img = dynamic_cast<Image*>(g)) {
-      DrawImage(batch, screen, *img, c, textures.Get(img->sprite));
+      unsigned tex = textures.Get(img->sprite);
+      if (!tex && painter && art && DrawArtSprite(*art, *painter, screen, *img, c)) continue;
+      DrawImage(batch, screen, *img, c, tex);
     } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
       const Rect& u = raw->uvRect;
       batch.Rect2D(screen, c, textures.Get(raw->texture), {u.x, 1 - u.y, u.x + u.width, 1 - (u.y + u.height)});

@@ -3,6 +3,7 @@
 namespace engine {
 
 class FontLibrary;
+class Painter2D;
 class QuadBatch;
 class TextureCache;
 class World;
@@ -11,10 +12,11 @@ class World;
 // UiDrawList orders them: images as their sprites, tinted (plain shapes where a sprite has no
 // picture; filled ones only in part),
 // texts with their rich-text styles, RectMask2D clipping as a scissor.
+// A sprite with no picture file is painted by the art book when it knows it.
 class UiRenderer {
  public:
   static void Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
-                   TextureCache& textures);
+                   TextureCache& textures, Painter2D* painter = nullptr);
 };
 
 }  // namespace engine

@@ -98,7 +98,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   glGetError();  // glewInit may leave an error behind in a core context
   // Paced: vsync where the driver allows it, and Present keeps to 60 Hz.
   w->paced_ = options.paced;
-  SDL_GL_SetSwapInterval(options.paced ? 1 : 0);
+  if (SDL_GL_SetSwapInterval(options.paced ? 1 : 0) != 0 && options.paced)
+    Log::Info(std::string("window: no vsync (") + SDL_GetError() + "); frames are paced to 60 a second");
   w->UpdateSize();
   if (w->feedInput_) SDL_StartTextInput();
   w->lastPresent_ = SDL_GetPerformanceCounter();
@@ -183,15 +184,21 @@ bool Window::PumpEvents() {
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
   if (!paced_) return;
-  // Vsync may be refused (a virtual display); never draw faster than 60 Hz.
-  const auto freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  for (;;) {
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq;
-    if (elapsed >= kMinFrameSeconds - 0.0005) break;
-    SDL_Delay(static_cast<Uint32>(std::max(0.0, (kMinFrameSeconds - elapsed) * 1000.0 - 1.0)));
-    if (kMinFrameSeconds - elapsed < 0.002) break;
+  // Vsync may be refused (a virtual display) or run faster than 60 Hz (a
+  // 144 Hz screen): frames are due on a 60 Hz cadence either way. Sleep to
+  // about a millisecond before the frame is due, then wait out the rest.
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 frame = static_cast<Uint64>(static_cast<double>(freq) * kMinFrameSeconds);
+  const Uint64 due = lastPresent_ + frame;
+  Uint64 now = SDL_GetPerformanceCounter();
+  while (now < due) {
+    const double left = static_cast<double>(due - now) / static_cast<double>(freq);
+    if (left > 0.0015) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+    now = SDL_GetPerformanceCounter();
   }
-  lastPresent_ = SDL_GetPerformanceCounter();
+  // A late frame (a stall, a slow machine) starts the cadence afresh rather
+  // than rushing the next frames to catch up.
+  lastPresent_ = now - due > frame ? now : due;
 }
 
 }  // namespace engine

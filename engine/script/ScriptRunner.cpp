@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Json.h"
 #include "engine/core/Text.h"
@@ -346,6 +347,16 @@ void ScriptRunner::RegisterBuiltins() {
     auto v = ParseNumber(a[0].text.substr(1));
     if (!v || *v < 0) return ScriptResult::Invalid("'" + a[0].text + "' is not +SECONDS");
     WallClock::Jump(*v);
+    return ScriptResult::Ok();
+  });
+
+  // The app losing or regaining focus, as a phone's app switcher or a
+  // desktop window gives it. Runs no frame: what the components do about it
+  // happens within the command, on the clock as it stands.
+  RegisterCommand("focus", [](ScriptRunner&, const std::vector<ScriptArg>& a) {
+    if (auto u = NeedArgs(a, 1, 1, "focus lost|gained"); !IsOk(u)) return u;
+    if (a[0].text != "lost" && a[0].text != "gained") return ScriptResult::Invalid("usage: focus lost|gained");
+    Application::SetFocus(a[0].text == "gained");
     return ScriptResult::Ok();
   });
 

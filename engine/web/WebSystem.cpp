@@ -22,6 +22,7 @@ struct WebState {
   std::vector<std::shared_ptr<WebRequest>> ready;
   // Bumped by every drop, so answers meant for an older world are ignored.
   std::uint64_t generation = 1;
+  std::deque<WebRequestRecord> recent;
 };
 
 WebState& S() {
@@ -49,7 +50,10 @@ size_t WebSystem::InFlightCount() { return S().active.size() + S().ready.size();
 void WebSystem::Reset() {
   DropAll();
   S().transport.reset();
+  S().recent.clear();
 }
+
+const std::deque<WebRequestRecord>& WebSystem::RecentRequests() { return S().recent; }
 
 void WebSystem::DropAll() {
   auto& s = S();
@@ -153,6 +157,10 @@ void WebSystem::Deliver(const std::shared_ptr<WebRequest>& request) {
   } else {
     Log::Write(LogLevel::Debug, line + std::to_string(request->responseCode()));
   }
+  auto& recent = S().recent;
+  recent.push_back(WebRequestRecord{request->method(), Url::ForLog(request->url()), request->responseCode(),
+                                    WebRequestResultName(request->result())});
+  while (recent.size() > kRecentRequests) recent.pop_front();
   auto callback = std::move(request->onComplete_);
   request->onComplete_ = nullptr;
   if (callback) callback(*request);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/web/Transport.h"
@@ -8,6 +10,15 @@
 namespace engine {
 
 class WebRequest;
+
+// One finished request as the inspector shows it: what a support person may
+// see. No body, no header and no query (those carry tokens and keys).
+struct WebRequestRecord {
+  HttpMethod method = HttpMethod::Get;
+  std::string address;  // Url::ForLog form: scheme://host[:port]/path
+  long status = 0;      // 0 when no response arrived
+  std::string result;   // WebRequestResultName
+};
 
 // The class-wide home of web requests: the current transport (libcurl unless
 // a test installs another), the requests in flight, and the once-a-frame Poll
@@ -30,6 +41,11 @@ class WebSystem {
   static void Poll();
   // Requests sent whose callback has not run yet.
   static size_t InFlightCount();
+
+  // The last kRecentRequests requests delivered, oldest first. Kept across
+  // worlds only until the next Reset.
+  static constexpr size_t kRecentRequests = 50;
+  static const std::deque<WebRequestRecord>& RecentRequests();
 
   // What a new World does (registered with StaticReset).
   static void Reset();

@@ -36,6 +36,7 @@
 #include "game/boss/FireElementalAnimation.h"
 #include "game/race/RaceScene.h"
 #include "game/race/Shaker.h"
+#include "ui/keyboard/OnScreenKeyboard.h"
 #include "ui/shell/UiKit.h"
 
 using engine::AnimatorCondition;
@@ -316,6 +317,11 @@ void BuildBossScene(World& w) {
   auto* fakeImage = fakeKeyboard->AddComponent<engine::Image>();
   fakeImage->color = {0.82f, 0.84f, 0.88f, 1};
   fakeImage->raycastTarget = false;
+  OnScreenKeyboard::Build(fakeKeyboard->transform(), [m]() -> std::string {
+    if (m->isUserDead || m->isEnemyDead || m->letterIndex >= static_cast<int>(engine::text::Length(m->currentSentence)))
+      return "";
+    return engine::text::ToLower(engine::text::At(m->currentSentence, static_cast<size_t>(m->letterIndex)));
+  });
   fakeKeyboard->SetActive(false);
   m->fakeKeyboard = fakeKeyboard;
 

@@ -1,7 +1,14 @@
 #include "game/content/APIManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
+#include "common/api/APIDataSO.h"
+#include "common/api/WebRequest.h"
+#include "common/auth/UserAuthenticationToken.h"
+#include "common/persistence/FileManager.h"
+#include "common/persistence/PersistentData.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -22,8 +29,11 @@
 #include "ui/economy/Config.h"
 #include "ui/shell/HCUIManager.h"
 
+using Orvane::Common::PersistentStorage::FileManager;
+using Orvane::Common::PersistentStorage::PersistentData;
 using Orvane::Common::PersistentStorage::PrefsManager;
 using Orvane::Common::UI::Config;
+using Orvane::Common::UI::WebRequest;
 using Orvane::Common::UI::HCUIManager;
 using Json = engine::json::Json;
 
@@ -31,6 +41,8 @@ engine::StaticReset APIManager::staticReset([] {
   Instance = nullptr;
   recentRequests.clear();
   coinsWon.clear();
+  xpInFlight = 0;
+  xpGainsOnTheirWay = 0;
 });
 
 namespace {
@@ -43,6 +55,30 @@ int IntAt(const Json& object, const std::string& key) {
   if (it == object.end() || !it->is_number()) return 0;
   return it->get<int>();
 }
+
+// An answer of the economy service: a JSON object whose "error" is false and
+// whose "data" is an object. Anything else (an error answer, an empty body
+// after a connection failure, an error page) is no answer.
+std::optional<Json> AnswerData(const std::string& body) {
+  Json parsed = Json::parse(body, nullptr, false);
+  if (!parsed.is_object()) return std::nullopt;
+  auto error = parsed.find("error");
+  if (error == parsed.end() || !error->is_boolean() || error->get<bool>()) return std::nullopt;
+  auto data = parsed.find("data");
+  if (data == parsed.end() || !data->is_object()) return std::nullopt;
+  return std::move(*data);
+}
+
+// An integer member that fits an int.
+std::optional<int> IntMember(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+  const long long v = it->get<long long>();
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+PersistentData PlainFiles() { return PersistentData(std::make_shared<FileManager>()); }
 
 const Json& MemberOf(const Json& object, const std::string& key) {
   static const Json none;
@@ -75,7 +111,7 @@ void RegisterInspectorKeys() {
   engine::Inspector::Register("scoring", []() -> Json {
     Json requests = Json::array();
     for (const auto& body : APIManager::RecentRequests()) requests.push_back(body);
-    return {{"requests", requests}, {"coinsWon", APIManager::CoinsWon()}};
+    return {{"requests", requests}, {"coinsWon", APIManager::CoinsWon()}, {"pendingXp", APIManager::PendingXp()}};
   });
 }
 
@@ -165,14 +201,26 @@ engine::Routine APIManager::FetchData(std::string url, std::function<void(const 
   if (outcome->result == engine::WebRequestResult::ConnectionError ||
       outcome->result == engine::WebRequestResult::DataProcessingError) {
     engine::Debug::LogError(outcome->error);
+    FallBackToPackedSheet();
   } else {
     // An error page that comes with an HTTP error status is no sheet either;
     // the parser refuses it.
     lastLoadRefused_ = false;
     if (result) result(outcome->text);
-    refused = lastLoadRefused_;
+    refused = lastLoadRefused_ && !FallBackToPackedSheet();
   }
   if (!refused) OnSentenceReady.Invoke();
+}
+
+// A player whose sheet cannot be downloaded still gets races: the sheet packed
+// with the app (the offline edition's) stands in, but only while nothing else
+// is loaded, so a failed reload never doubles the rows.
+bool APIManager::FallBackToPackedSheet() {
+  if (!configData.topics.empty()) return false;
+  std::string text = OfflineSheetText();
+  if (text.empty()) return false;
+  engine::Debug::LogWarning("The content sheet could not be downloaded: using the packed sheet");
+  return SetUpSentenceData(text, nullptr);
 }
 
 bool APIManager::SetUpSentenceData(const std::string& levelsCSV, const std::function<void()>& callback) {
@@ -364,22 +412,128 @@ void APIManager::Remember(const std::string& json) {
   while (recentRequests.size() > kRecentRequests) recentRequests.pop_front();
 }
 
-engine::Task<int> APIManager::XpRequest2(int xpToAdd, int currentXp) {
-  xpDataToSend record{GameId(), xpToAdd, currentXp};
-  std::string json = engine::json::Dump(record);
-  Remember(json);
-  // The offline edition has no XP service: the gain counts at once, or
-  // every XP gain would be lost.
-  if (HCUIManager::IsOfflineVersion) co_return currentXp + xpToAdd;
-  co_return co_await MakeXpRequest2(std::move(json), currentXp);
+std::string APIManager::EconomyUrl(const std::string& path) {
+  std::string base = engine::Settings::GetString(ECONOMY_BASE_URL_SETTING, "");
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + path;
 }
 
-engine::Task<int> APIManager::MakeXpRequest2(std::string json, int fallbackTotal) {
-  (void)json;
-  // Until the economy service is reached the total stays as it was: the
-  // stored XP is never lost to a missing answer.
-  engine::Debug::LogWarning("online scoring not available yet");
-  co_return fallbackTotal;
+APIManager::PendingXpData APIManager::LoadPending() {
+  auto files = PlainFiles();
+  // Nothing waiting is the usual case: no file, and no log line about it.
+  if (!files.Exists(PendingXpSaveID)) return {};
+  PendingXpData data = files.Load<PendingXpData>(PendingXpSaveID);
+  data.xp = std::max(0, data.xp);
+  data.unseen = std::max(0, data.unseen);
+  return data;
+}
+
+void APIManager::SavePending(PendingXpData data) {
+  auto files = PlainFiles();
+  data.xp = std::max(0, data.xp);
+  data.unseen = std::max(0, data.unseen);
+  if (data.xp == 0 && data.unseen == 0) {
+    if (files.Exists(PendingXpSaveID)) files.Delete(PendingXpSaveID);
+    return;
+  }
+  files.Save(data, PendingXpSaveID);
+}
+
+void APIManager::KeepUnseenXp(int gain) {
+  if (gain <= 0) return;
+  PendingXpData data = LoadPending();
+  data.unseen += gain;
+  SavePending(data);
+}
+
+int APIManager::PendingXp() { return LoadPending().xp; }
+
+int APIManager::TakeUnseenXp() {
+  PendingXpData data = LoadPending();
+  // Gains on their way in this run reach the device with their answers.
+  const int orphaned = std::max(0, data.unseen - xpGainsOnTheirWay);
+  if (orphaned == 0) return 0;
+  data.unseen -= orphaned;
+  SavePending(data);
+  return orphaned;
+}
+
+WebRequest* APIManager::Web() {
+  if (auto* web = webRequest.get()) return web;
+  WebRequest* web = HCUIManager::Instance ? HCUIManager::Instance->webRequest : nullptr;
+  if (!web) web = world().FindObjectOfType<WebRequest>(true);
+  if (!web) {
+    // No app controller's request component in this scene: one of our own,
+    // on the same token.
+    web = gameObject()->AddComponent<WebRequest>();
+    web->authenticationToken = world().FindObjectOfType<Orvane::Common::Authentication::UserAuthenticationToken>(true);
+    web->apiData = Orvane::Common::API::APIDataSO::FromSettings();
+  }
+  webRequest = web;
+  return web;
+}
+
+engine::Task<int> APIManager::XpRequest2(int xpToAdd, int currentXp) {
+  XpAnswer answer = co_await XpRequest(xpToAdd, currentXp);
+  co_return answer.total;
+}
+
+engine::Task<APIManager::XpAnswer> APIManager::XpRequest(int xpToAdd, int currentXp) {
+  // The offline edition has no XP service: the gain counts at once, or
+  // every XP gain would be lost.
+  if (HCUIManager::IsOfflineVersion) {
+    Remember(engine::json::Dump(xpDataToSend{GameId(), xpToAdd, currentXp}));
+    co_return XpAnswer{false, currentXp + xpToAdd};
+  }
+  // Gains the service never confirmed go out again with this one, unless a
+  // request on its way already carries them. The existing XP is what the
+  // service should hold: the device's XP without the waiting gains that are
+  // part of it already (it only seeds a player the service holds no XP for).
+  const int gain = std::max(0, xpToAdd);
+  PendingXpData pending = LoadPending();
+  const int sent = gain + std::max(0, pending.xp - xpInFlight);
+  const int onTheDevice = std::max(0, pending.xp - xpGainsOnTheirWay);
+  xpDataToSend record{GameId(), sent, std::max(0, currentXp - onTheDevice)};
+  std::string json = engine::json::Dump(record);
+  Remember(json);
+  // Saved before it goes out: a restart while it is on its way sends it again.
+  pending.xp += gain;
+  pending.unseen += gain;
+  SavePending(pending);
+  xpInFlight += sent;
+  xpGainsOnTheirWay += gain;
+  co_return co_await MakeXpRequest2(std::move(json), sent, gain, currentXp + xpToAdd);
+}
+
+engine::Task<APIManager::XpAnswer> APIManager::MakeXpRequest2(std::string json, int sent, int gain,
+                                                              int fallbackTotal) {
+  engine::TaskCompletionSource<std::string> arrived;
+  Web()->PostRequest(EconomyUrl(ADD_XP_PATH), json,
+                     [arrived](const std::string& body) mutable { arrived.SetResult(body); });
+  std::string body = co_await arrived.task();
+  xpInFlight = std::max(0, xpInFlight - sent);
+  xpGainsOnTheirWay = std::max(0, xpGainsOnTheirWay - gain);
+  // Whatever the answer, the caller now puts the gain on the device.
+  PendingXpData pending = LoadPending();
+  pending.unseen -= gain;
+
+  std::optional<int> total;
+  if (auto data = AnswerData(body)) total = IntMember(*data, "total_xp");
+  if (!total) {
+    SavePending(pending);
+    engine::Debug::Log("XP answer: error true");
+    engine::Debug::LogWarning("error occured: the XP stays on this device until the service confirms it (" +
+                              std::to_string(pending.xp) + " waiting)");
+    co_return XpAnswer{false, fallbackTotal};
+  }
+  pending.xp = std::max(0, pending.xp - sent);
+  SavePending(pending);
+  const int stillPending = pending.xp;
+  engine::Debug::Log("XP answer: error false, total_xp " + std::to_string(*total));
+  // Gains that are still waiting (a failed request's, not one on its way)
+  // are on the device already and not in the service's total yet.
+  const long long deviceTotal = static_cast<long long>(*total) + std::max(0, stillPending - xpInFlight);
+  co_return XpAnswer{true, static_cast<int>(std::min<long long>(deviceTotal, INT32_MAX))};
 }
 
 void APIManager::CoinRequestEndOfLevel(const std::string& inputSentence, const std::vector<bool>& inputResults,
@@ -422,8 +576,30 @@ void APIManager::MakeRequest(const std::string& json, const std::string& gameSta
 }
 
 void APIManager::MakeOnlineRequest(const std::string& json) {
-  (void)json;
-  engine::Debug::LogWarning("online scoring not available yet");
+  engine::Ref<APIManager> self(this);
+  Web()->PostRequest(EconomyUrl(CALCULATE_COINS_PATH), json, [self](const std::string& body) {
+    auto data = AnswerData(body);
+    std::optional<int> coins, added;
+    if (data) {
+      coins = IntMember(*data, "coins");
+      added = IntMember(*data, "added_coins");
+    }
+    engine::Debug::Log(std::string("Coins answer: error ") + (coins && added ? "false" : "true"));
+    if (!coins || !added) {
+      engine::Debug::LogWarning("error occured");
+      return;
+    }
+    coinsWon.push_back(*added);
+    // The manager may have gone with a scene change while the answer came:
+    // the balance is still the service's.
+    if (auto* manager = self.get()) manager->OnCoinsCalculated.Invoke(*added);
+    PrefsManager::SetCoins(*coins);
+    if (auto* manager = self.get()) {
+      manager->UpdateCoins();
+    } else if (auto* hc = HCUIManager::Instance) {
+      hc->UpdateCoins();
+    }
+  });
 }
 
 void APIManager::MakeOfflineRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer,

@@ -20,6 +20,9 @@
 namespace engine {
 class Button;
 }
+namespace Orvane::Common::UI {
+class WebRequest;
+}
 class GameManager;
 class DebugDropdown;
 
@@ -71,9 +74,28 @@ class APIManager : public engine::MonoBehaviour {
     std::string game_state = "bossLevel";
     int boss_attempts = 0;
   };
+  // XP gains the service has not confirmed yet ("glyphdash-pendingxp"). They
+  // go out again with the next XP request, also after a restart. `unseen`:
+  // the part whose requests were still on their way, so not yet in the
+  // player's XP on the device; a game that ended meanwhile adds it when the
+  // player's data is next read (TakeUnseenXp).
+  struct PendingXpData {
+    int xp = 0;
+    int unseen = 0;
+  };
+  // What an XP request came to. Confirmed: `total` is the service's total
+  // plus the gains the device still holds unconfirmed. Not confirmed (an
+  // error answer, no answer, the offline edition): the gain stays on the
+  // device and `total` is currentXp + xpToAdd.
+  struct XpAnswer {
+    bool confirmed = false;
+    int total = 0;
+  };
 
   static constexpr const char* ADD_XP_PATH = "/economy/gdh/add-xp";
   static constexpr const char* CALCULATE_COINS_PATH = "/economy/gdh/calculate-coins";
+  static constexpr const char* ECONOMY_BASE_URL_SETTING = "/economy/baseUrl";
+  static constexpr const char* PendingXpSaveID = "glyphdash-pendingxp";
   // Settings: the economy service's game identifier, the sheet's addresses,
   // the packed sheet's file name.
   static constexpr const char* GAME_ID_SETTING = "/economy/gameId";
@@ -105,6 +127,9 @@ class APIManager : public engine::MonoBehaviour {
   // Given the topic names after each load.
   engine::Ref<DebugDropdown> debugDropdown;
   engine::Ref<GameManager> gameManager;
+  // The app controller's bearer-token request component. When not set, the
+  // one in the world is used, or one is made on this object.
+  engine::Ref<Orvane::Common::UI::WebRequest> webRequest;
 
   engine::Event<> OnSentenceReady;
   engine::Event<int> OnCoinsCalculated;
@@ -141,7 +166,12 @@ class APIManager : public engine::MonoBehaviour {
   const SingleLineData* CurrentRow(int round);
 
   // ---- scoring ----
+  // The new XP total: the service's answer when it confirmed the gain, else
+  // currentXp + xpToAdd (the gain is then kept for a later request).
   engine::Task<int> XpRequest2(int xpToAdd, int currentXp);
+  // The same, saying whether the service confirmed it (PlayerManager merges
+  // the two cases differently).
+  engine::Task<XpAnswer> XpRequest(int xpToAdd, int currentXp);
   void CoinRequestEndOfLevel(const std::string& inputSentence, const std::vector<bool>& inputResults,
                              const std::string& levelEndRank);
   void CoinRequestEndOfTournament(const std::string& inputSentence, const std::vector<bool>& inputResults,
@@ -156,6 +186,16 @@ class APIManager : public engine::MonoBehaviour {
                           const std::string& inputSentence, const std::vector<bool>& inputResults,
                           const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount);
   static std::string GameId();
+  // A path on the economy service's base address (a setting).
+  static std::string EconomyUrl(const std::string& path);
+  // The XP gains waiting for the service's confirmation (saved).
+  static int PendingXp();
+  // Gains whose requests were on their way when an earlier run of the game
+  // ended: they never reached the player's XP. Returned once.
+  static int TakeUnseenXp();
+  // A gain whose answer came when no player data could take it: the next
+  // player manager adds it when it reads the files.
+  static void KeepUnseenXp(int gain);
 
   // JSON bodies of the scoring records built, newest last (inspector).
   static const std::deque<std::string>& RecentRequests() { return recentRequests; }
@@ -164,13 +204,19 @@ class APIManager : public engine::MonoBehaviour {
  private:
   void LoadData(const std::function<void()>& callback);
   std::string OfflineSheetText();
+  bool FallBackToPackedSheet();
   // Draws a subject of topic indexOfTopic (never the last of several) and
   // returns row 0's sentence.
   std::string DrawSubjectOf(const TopicData& t);
   TopicData* CurrentTopicData();
   SubjectData* CurrentSubjectData();
 
-  engine::Task<int> MakeXpRequest2(std::string json, int fallbackTotal);
+  // `sent`: the XP the request carries; `gain`: the part of it that is new
+  // (not on the device yet).
+  engine::Task<XpAnswer> MakeXpRequest2(std::string json, int sent, int gain, int fallbackTotal);
+  Orvane::Common::UI::WebRequest* Web();
+  static PendingXpData LoadPending();
+  static void SavePending(PendingXpData data);
   void MakeRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer, int bossAttempts,
                    const std::string& inputSentence, const std::vector<bool>& inputResults,
                    const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount);
@@ -186,6 +232,12 @@ class APIManager : public engine::MonoBehaviour {
 
   static inline std::deque<std::string> recentRequests;
   static inline std::vector<int> coinsWon;
+  // Of the pending XP, what requests on their way carry (memory only: after
+  // a restart everything pending goes out again).
+  static inline int xpInFlight = 0;
+  // Of those, the new gains, which reach the device's XP only with their
+  // answers.
+  static inline int xpGainsOnTheirWay = 0;
   static engine::StaticReset staticReset;
 };
 
@@ -195,3 +247,4 @@ GD_RECORD(APIManager::DataToSendTournament, game_id, game_state, input_sentence,
           tournament_end_rank, wpm_count)
 GD_RECORD(APIManager::DataToSendQuestion, game_id, game_state, is_correct_answer)
 GD_RECORD(APIManager::DataToSendBoss, game_id, game_state, boss_attempts)
+GD_RECORD(APIManager::PendingXpData, xp, unseen)

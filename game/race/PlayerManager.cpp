@@ -1,5 +1,6 @@
 #include "game/race/PlayerManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/persistence/FileManager.h"
@@ -11,12 +12,15 @@
 #include "engine/script/Inspector.h"
 #include "game/content/APIManager.h"
 #include "game/race/LevelBar.h"
+#include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
 
 using Orvane::Common::PersistentStorage::FileManager;
 using Orvane::Common::PersistentStorage::PersistentData;
 using Orvane::Common::PersistentStorage::PrefsManager;
 using Orvane::Common::UI::HCUIManager;
+using Orvane::Common::UI::Profile;
+using Orvane::Common::UI::ProfileAPI;
 using Json = engine::json::Json;
 
 engine::StaticReset PlayerManager::staticReset([] { Instance = nullptr; });
@@ -67,10 +71,25 @@ void PlayerManager::Awake() {
   world().DontDestroyOnLoad(gameObject());
 }
 
-// The handlers of login, registration and profiles come with the accounts;
-// until then nothing raises those events.
-void PlayerManager::OnEnable() {}
-void PlayerManager::OnDisable() {}
+void PlayerManager::OnEnable() {
+  if (!isInstance_) return;
+  HCUIManager::OnProfileLoaded.AddListener(this, [this](const Profile& profile) {
+    profileHeard_ = true;
+    SetProfileDatad(profile);
+  });
+  if (auto* hc = HCUIManager::Instance) {
+    hc->OnLoginSuccessfulEvent.AddListener(this, [this] { SetProfileData(); });
+    hc->OnRegisterSuccessfulEvent.AddListener(this, [this] { SetProfileData(); });
+  }
+}
+
+void PlayerManager::OnDisable() {
+  HCUIManager::OnProfileLoaded.RemoveListener(this);
+  if (auto* hc = HCUIManager::Instance) {
+    hc->OnLoginSuccessfulEvent.RemoveListener(this);
+    hc->OnRegisterSuccessfulEvent.RemoveListener(this);
+  }
+}
 
 void PlayerManager::Start() {
   if (!isInstance_) return;
@@ -80,8 +99,23 @@ void PlayerManager::Start() {
   audioData.musicVolume = engine::PlayerPrefs::GetFloat("MUSIC", 1);
   audioData.sfxVolume = engine::PlayerPrefs::GetFloat("SOUND", 1);
   playerDataSet = true;
+  // Gains whose answers never reached a player manager (the game ended, or
+  // the scene changed, while they were on their way) count now.
+  if (int unseen = APIManager::TakeUnseenXp(); unseen > 0) {
+    playerData.xp += unseen;
+    SavePlayerData();
+  }
   PlayerDataReady.Invoke();
   AlertOtherScripts();
+  // The start-up may have fetched the profile before this manager was made
+  // (every menu visit brings a new one) or before it had read its files.
+  if (profileBeforeData_) {
+    Profile profile = std::move(*profileBeforeData_);
+    profileBeforeData_.reset();
+    SetProfileDatad(profile);
+  } else if (!profileHeard_ && ProfileAPI::profileJson) {
+    SetProfileDatad(ProfileAPI::profile);
+  }
 }
 
 void PlayerManager::OnDestroy() {
@@ -161,14 +195,30 @@ engine::Task<> PlayerManager::AddXp(int xpToAdd) {
     engine::Debug::LogError("No content manager: the XP gain of " + std::to_string(xpToAdd) + " is not scored");
     co_return;
   }
-  const bool offline = HCUIManager::IsOfflineVersion;
-  int total = co_await api->XpRequest2(xpToAdd, previousXp);
+  APIManager::XpAnswer answer = co_await api->XpRequest(xpToAdd, previousXp);
   PlayerManager* pm = self.get();
-  if (!pm) co_return;  // a scene change destroyed the manager meanwhile
-  // Offline the total is known exactly: a gain that landed while this one was
-  // on its way is kept, not overwritten.
-  if (offline) total += pm->playerData.xp - previousXp;
-  pm->playerData.xp = total;
+  if (!pm) {
+    // A scene change replaced the manager meanwhile: the gain goes to the
+    // one that holds the player's data now, or to the next one.
+    PlayerManager* now = Instance;
+    if (now && now->playerDataSet) {
+      now->playerData.xp = answer.confirmed ? std::max(now->playerData.xp, answer.total) : now->playerData.xp + xpToAdd;
+      now->SavePlayerData();
+    } else {
+      APIManager::KeepUnseenXp(xpToAdd);
+    }
+    co_return;
+  }
+  if (answer.confirmed) {
+    // The service's total never lowers what the player has already seen (an
+    // answer that overtook a later one, a gain still waiting to be sent).
+    pm->playerData.xp = std::max(pm->playerData.xp, answer.total);
+  } else {
+    // Offline, or the service did not confirm it: the gain counts on the
+    // device now (and goes out again with the next XP request). Added to the
+    // XP as it is now, so a gain that landed meanwhile is kept.
+    pm->playerData.xp += xpToAdd;
+  }
   pm->SavePlayerData();
   if (LevelBar* bar = pm->levelBar.get()) {
     bar->oldLevel = previousLevel;
@@ -204,11 +254,66 @@ engine::Task<> PlayerManager::UpdateXpToDB() {
   if (!co_await WaitForPlayerData()) co_return;
   APIManager* api = APIManager::Instance;
   if (!api) co_return;
-  int total = co_await api->XpRequest2(0, playerData.xp);
+  APIManager::XpAnswer answer = co_await api->XpRequest(0, playerData.xp);
   PlayerManager* pm = self.get();
   if (!pm) co_return;
-  pm->playerData.xp = total;
+  if (answer.confirmed) pm->playerData.xp = std::max(pm->playerData.xp, answer.total);
   pm->SavePlayerData();
+}
+
+ProfileAPI* PlayerManager::FindProfileAPI() {
+  if (auto* api = profileAPI.get()) return api;
+  ProfileAPI* api = HCUIManager::Instance ? HCUIManager::Instance->profileAPI : nullptr;
+  if (!api) api = world().FindObjectOfType<ProfileAPI>(true);
+  profileAPI = api;
+  return api;
+}
+
+void PlayerManager::SetProfileData() {
+  auto* hc = HCUIManager::Instance;
+  if (!hc || !hc->isLogIn()) {
+    playerData.username = "-" + playerData.username;
+    SavePlayerData();
+    return;
+  }
+  ProfileAPI* api = FindProfileAPI();
+  if (!api) {
+    engine::Debug::LogError("No profile service: the player's name stays as it is");
+    return;
+  }
+  engine::Ref<PlayerManager> self(this);
+  api->GetProfile([self](const Profile& profile) {
+    PlayerManager* pm = self.get();
+    if (!pm) return;
+    if (!profile.username.empty()) {
+      pm->uuid = profile.userId;
+      pm->username = profile.username;
+      pm->playerData.username = profile.username;
+    } else {
+      pm->playerData.username = "You!!";
+    }
+    pm->SavePlayerData();
+  });
+}
+
+void PlayerManager::SetProfileDatad(const Profile& profile) {
+  if (!playerDataSet) {
+    profileBeforeData_ = profile;
+    return;
+  }
+  uuid = profile.userId;
+  username = profile.username;
+  auto* hc = HCUIManager::Instance;
+  const bool loggedIn = hc && hc->isLogIn();
+  playerData.username = loggedIn && !profile.username.empty() ? profile.username : "You";
+  SavePlayerData();
+  if (playerData.xp <= 0) {
+    // A new player: the service learns of the player, its answer changes
+    // nothing here.
+    if (auto* api = APIManager::Instance) api->XpRequest2(0, 0);
+  } else {
+    UpdateXpToDB();
+  }
 }
 
 long long PlayerManager::LevelStartXp(int level) { return 5LL * level * (level - 1); }

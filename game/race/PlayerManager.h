@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,15 @@
 #include "game/race/BossData.h"
 #include "game/race/Challenges.h"
 #include "game/race/PlayerData.h"
+#include "ui/profile/Profile.h"
 
 namespace engine {
 class Material;
 }
 class LevelBar;
+namespace Orvane::Common::UI {
+class ProfileAPI;
+}
 
 // The keeper of the player's own progress: name, typing speeds, XP, boss
 // progress and two milestones. It lives on the menu scene's object
@@ -36,6 +41,8 @@ class PlayerManager : public engine::MonoBehaviour {
 
   static inline PlayerManager* Instance = nullptr;
 
+  // The app controller's profile service; the one in the world when not set.
+  engine::Ref<Orvane::Common::UI::ProfileAPI> profileAPI;
   engine::Ref<LevelBar> levelBar;
   // The level last shown complete by a level bar; 0 for a fresh manager.
   int userLevel = 0;
@@ -87,6 +94,11 @@ class PlayerManager : public engine::MonoBehaviour {
   static int CalcXpFromPlace(int place);
   void AddTournamentScore(int score);
   engine::Task<> UpdateXpToDB();
+  // After a login or a registration: the name from a freshly fetched
+  // profile (or a mark that nobody is logged in).
+  void SetProfileData();
+  // A profile arrived (the app controller's OnProfileLoaded).
+  void SetProfileDatad(const Orvane::Common::UI::Profile& profile);
 
   // The level table: level L starts at 5 × L × (L − 1) XP.
   static int LevelOfXp(int totalXp);
@@ -99,6 +111,11 @@ class PlayerManager : public engine::MonoBehaviour {
   void AlertOtherScripts();
   // Completes once the files are read; false when the manager went first.
   engine::Task<bool> WaitForPlayerData();
+  Orvane::Common::UI::ProfileAPI* FindProfileAPI();
   bool isInstance_ = false;
+  // A profile heard before the files were read waits for them; one that
+  // arrived before this manager listened is taken from ProfileAPI at start.
+  bool profileHeard_ = false;
+  std::optional<Orvane::Common::UI::Profile> profileBeforeData_;
   static engine::StaticReset staticReset;
 };

@@ -53,6 +53,7 @@
 #include "game/race/TopicSetter.h"
 #include "game/race/TournamentManager.h"
 #include "game/race/UIAnimationEvents.h"
+#include "ui/keyboard/OnScreenKeyboard.h"
 #include "ui/shell/UiKit.h"
 
 namespace {
@@ -466,6 +467,11 @@ void Build(World& w) {
   auto* fakeImage = fakeKeyboard->AddComponent<engine::Image>();
   fakeImage->color = {0.82f, 0.84f, 0.88f, 1};
   fakeImage->raycastTarget = false;
+  // The keyboard picture in that place: it lights the letter the race awaits.
+  OnScreenKeyboard::Build(fakeKeyboard->transform(), [gm]() -> std::string {
+    if (!gm->started || gm->hasWon || gm->letterIndex >= static_cast<int>(engine::text::Length(gm->sentence))) return "";
+    return engine::text::ToLower(engine::text::At(gm->sentence, static_cast<size_t>(gm->letterIndex)));
+  });
   fakeKeyboard->SetActive(false);
   gm->fakeKeyboard = fakeKeyboard;
 

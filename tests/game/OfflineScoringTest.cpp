@@ -147,17 +147,6 @@ TEST_F(OfflineScoringTest, AnXpRequestCompletesWithTheCurrentXpPlusTheGain) {
   EXPECT_EQ(Requests().back(), R"({"game_id":")" + APIManager::GameId() + R"(","to_add_xp":10,"existing_xp":55})");
 }
 
-TEST_F(OfflineScoringTest, TheOnlineBranchChangesNothingYet) {
-  Orvane::Common::UI::HCUIManager::IsOfflineVersion = false;
-  api->CoinRequestEndOfQuestion(true);
-  engine::Task<int> task = api->XpRequest2(10, 55);
-  Frames(1);
-  EXPECT_TRUE(raised.empty());
-  EXPECT_EQ(PrefsManager::Coins(), 100);
-  ASSERT_TRUE(task.isDone());
-  EXPECT_EQ(task.result(), 55);  // no total from a service: the stored XP stays
-}
-
 // The offline edition reads its packed configuration at start-up, so the
 // scoring has reward tables; the packed one carries every key.
 TEST_F(OfflineScoringTest, ThePackedConfigurationLoadsOfflineWithEveryKey) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "server/ServerConfig.h"
 
 namespace {
@@ -17,6 +21,81 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults) {
   EXPECT_EQ(shipped.signinPerAccount.count, defaults.signinPerAccount.count);
   EXPECT_EQ(shipped.resetPerAddress.windowSeconds, defaults.resetPerAddress.windowSeconds);
   EXPECT_EQ(shipped.anonymousSigninPerAddress.count, defaults.anonymousSigninPerAddress.count);
+  ASSERT_EQ(shipped.games.size(), defaults.games.size());
+  EXPECT_EQ(shipped.games[0].ConfigurationObject(), defaults.games[0].ConfigurationObject());
+  EXPECT_EQ(shipped.games[0].bossReward, defaults.games[0].bossReward);
+  EXPECT_EQ(shipped.countryCode, defaults.countryCode);
+  // Its files are named from the file's own folder, wherever the server runs.
+  EXPECT_TRUE(std::filesystem::exists(shipped.sheetFile)) << shipped.sheetFile;
+  EXPECT_TRUE(std::filesystem::exists(shipped.onboardingRewardsFile)) << shipped.onboardingRewardsFile;
+  EXPECT_TRUE(std::filesystem::equivalent(shipped.sheetFile,
+                                          std::string(GLYPHDASH_SOURCE_DIR) + "/assets/data/offline-sheet.tsv"));
+}
+
+// The offline edition scores with its own copy of the tables; both editions
+// must pay the same for the same race.
+TEST(ServerConfig, TheGamesTablesAreThoseOfTheOfflineEdition) {
+  std::ifstream in(std::string(GLYPHDASH_SOURCE_DIR) + "/assets/data/offline-config.json");
+  ASSERT_TRUE(in);
+  auto offline = nlohmann::ordered_json::parse(in);
+  auto online = ServerConfig{}.games[0].ConfigurationObject();
+  EXPECT_EQ(online["game_id"], "gdh7Kq2mX9pL4vN8sR1t");
+  offline.erase("game_id");
+  online.erase("game_id");
+  EXPECT_EQ(online, offline);
+}
+
+TEST(ServerConfig, RefusesAGameWithAMistakeNamingTheSetting) {
+  const nlohmann::json good = ServerConfig{}.games[0].ConfigurationObject();
+  const struct {
+    const char* pointer;   // the member changed, as a JSON pointer into the game
+    nlohmann::json value;  // null: the member is removed
+    const char* named;
+  } cases[] = {
+      {"/game_id", "tooShort", "games[0].game_id"},
+      {"/game_id", "gdh7Kq2mX9pL4vN8sR1!", "games[0].game_id"},
+      {"/android_version", "1", "games[0].android_version"},
+      {"/ios_version", "1.x", "games[0].ios_version"},
+      {"/question_reward/correct", -1, "games[0].question_reward.correct"},
+      {"/level_rank_reward/rank_1", "many", "games[0].level_rank_reward.rank_1"},
+      {"/wpm_reward/1/coins", nullptr, "games[0].wpm_reward[1]"},
+      {"/conversion_rates/0/tokari", 0, "games[0].conversion_rates[0].tokari"},
+      {"/boss_reward", nullptr, "games[0].boss_reward"},
+      {"/bonus_reward", 5, "games[0].bonus_reward"},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json game = good;
+    game["boss_reward"] = 10;
+    nlohmann::json::json_pointer at(c.pointer);
+    if (c.value.is_null()) {
+      game[at.parent_pointer()].erase(at.back());
+    } else {
+      game[at] = c.value;
+    }
+    const std::string text = nlohmann::json{{"games", {game}}}.dump();
+    try {
+      ServerConfig::FromJson(text);
+      ADD_FAILURE() << "accepted " << c.pointer;
+    } catch (const ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.pointer << ": " << e.what();
+    }
+  }
+  nlohmann::json game = good;
+  game["boss_reward"] = 10;
+  EXPECT_NO_THROW(ServerConfig::FromJson(nlohmann::json{{"games", {game}}}.dump())) << "the unchanged game is fine";
+  EXPECT_THROW(ServerConfig::FromJson(nlohmann::json{{"games", {game, game}}}.dump()), ConfigError)
+      << "two games with one name";
+}
+
+TEST(ServerConfig, NamesFilesFromTheConfigurationsFolder) {
+  ServerConfig c = ServerConfig::FromJson(R"({"sheet_file": "content/a.tsv", "onboarding_rewards_file": "/srv/r.json"})",
+                                          "/etc/glyphdash");
+  EXPECT_EQ(c.sheetFile, "/etc/glyphdash/content/a.tsv");
+  EXPECT_EQ(c.onboardingRewardsFile, "/srv/r.json");
+  EXPECT_TRUE(c.contentFilesRequired) << "a file the configuration names must be there";
+  EXPECT_FALSE(ServerConfig::FromJson("{}").contentFilesRequired);
+  EXPECT_EQ(ServerConfig::FromJson(R"({"public_url": "https://games.example.org/"})").publicUrl,
+            "https://games.example.org");
 }
 
 TEST(ServerConfig, ReadsWhatIsGivenAndKeepsDefaultsForTheRest) {
@@ -42,6 +121,12 @@ TEST(ServerConfig, RefusesMistakesNamingTheSetting) {
       {R"({"max_body_bytes": -1})", "max_body_bytes"},
       {R"([])", "configuration"},
       {R"({"threads": 4,})", "JSON"},
+      {R"({"country_code": ""})", "country_code"},
+      {R"({"public_url": "ftp://games.example.org"})", "public_url"},
+      {R"({"analytics": {"max_documents": 0}})", "analytics.max_documents"},
+      {R"({"analytics": {"max_document_bytes": 10}})", "analytics.max_document_bytes"},
+      {R"({"sheet_file": ""})", "sheet_file"},
+      {R"({"games": []})", "games"},
   };
   for (const auto& c : cases) {
     try {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ std::string FormEncode(const Fields& fields) {
 }
 
 std::string PathOf(const std::string& id) {
-  for (const auto& route : server::HttpApi::AccountRoutes()) {
+  for (const auto& route : server::HttpApi::NamedRoutes()) {
     if (route.id == id) return route.path;
   }
   ADD_FAILURE() << "no route for " << id;
@@ -522,13 +523,10 @@ TEST(ServerApiTable, TheFileForTheGamesSettingsListsTheServersRoutes) {
   std::ifstream in(std::string(GLYPHDASH_SOURCE_DIR) + "/server/api-table.json");
   ASSERT_TRUE(in);
   json table = json::parse(in);
-  std::vector<std::pair<std::string, std::string>> inFile;
-  for (const auto& entry : table["paths"]) {
-    inFile.emplace_back(entry["id"], entry["uri"]);
-    EXPECT_EQ(entry["method"], 1) << "every account operation is a POST";
-  }
-  std::vector<std::pair<std::string, std::string>> served;
-  for (const auto& route : server::HttpApi::AccountRoutes()) served.emplace_back(route.id, route.path);
+  std::vector<std::tuple<std::string, std::string, int>> inFile;
+  for (const auto& entry : table["paths"]) inFile.emplace_back(entry["id"], entry["uri"], entry["method"]);
+  std::vector<std::tuple<std::string, std::string, int>> served;
+  for (const auto& route : server::HttpApi::NamedRoutes()) served.emplace_back(route.id, route.path, route.method);
   EXPECT_EQ(inFile, served);
   EXPECT_EQ(table["refreshTokenPath"], server::HttpApi::kTokenPath);
 }

@@ -1,8 +1,12 @@
 #include "ui/economy/Config.h"
+#include "ui/economy/ConfigNetworkFormData.h"
 
+#include "common/api/NetworkRequestHandler.h"
+#include "common/auth/UserAuthenticationToken.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/Text.h"
 #include "game/content/PackedAssets.h"
@@ -62,6 +66,12 @@ bool IsLower(const std::vector<long long>& a, const std::vector<long long>& b) {
 
 }  // namespace
 
+bool Config::NeedsUpdate(const std::string& appVersion, const std::string& lowestVersion) {
+  auto configured = ParseVersion(lowestVersion);
+  auto running = ParseVersion(appVersion);
+  return !configured.empty() && !running.empty() && IsLower(running, configured);
+}
+
 std::string Config::PackedOfflineEnvelope() {
   auto text = PackedAssets::Read(OFFLINE_CONFIG_FILE);
   if (!text) return "";
@@ -78,7 +88,10 @@ Json Config::GameConfig() {
   return config.is_discarded() ? Json(nullptr) : config;
 }
 
-void Config::Awake() { RegisterInspectorKeys(); }
+void Config::Awake() {
+  RegisterInspectorKeys();
+  if (appInfo.AndroidAppURL.empty() && appInfo.iOSAppURL.empty()) appInfo = AppInfo::FromSettings();
+}
 
 void Config::LoadConfig() {
   RegisterInspectorKeys();
@@ -93,8 +106,30 @@ void Config::LoadConfig() {
     Apply(answer);
     return;
   }
-  // The configuration service is reached with the accounts and the economy.
-  engine::Debug::LogWarning("online configuration not available yet");
+
+  using Orvane::Common::API::NetworkError;
+  using Orvane::Common::API::NetworkRequestHandler;
+  using Orvane::Common::Authentication::UserAuthenticationToken;
+  if (!apiData) apiData = Orvane::Common::API::APIDataSO::FromSettings();
+  postRequestHandler = std::make_unique<NetworkRequestHandler>(this, apiData);
+
+  UserAuthenticationToken* holder = authenticationToken.get();
+  if (!holder) holder = world().FindObjectOfType<UserAuthenticationToken>(true);
+  if (!holder || holder->token().accessToken.empty()) {
+    engine::Debug::LogError("IDToken not found");
+    return;
+  }
+  ConfigNetworkFormData form;
+  form.game_name = gameName;
+  engine::Ref<Config> self(this);
+  postRequestHandler->Post<ConfigNetworkFormData, ConfigReturnData>(
+      CONFIG_API_ID, form,
+      [self](const ConfigReturnData& answer) {
+        if (auto* config = self.get()) config->Apply(answer);
+      },
+      // The handler logs the error (without its body).
+      [](const NetworkError&) { SetLoadingText("Failed to load config"); },
+      {{"authorization", "Bearer " + holder->token().accessToken}});
 }
 
 void Config::Apply(const ConfigReturnData& answer) {
@@ -130,14 +165,16 @@ void Config::Apply(const ConfigReturnData& answer) {
   const bool iPhone = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
   auto it = data.find(iPhone ? "ios_version" : "android_version");
   if (it != data.end() && it->is_string()) {
-    auto configured = ParseVersion(it->get<std::string>());
-    auto running = ParseVersion(engine::Application::version());
-    if (!configured.empty() && !running.empty() && IsLower(running, configured)) {
+    if (NeedsUpdate(engine::Application::version(), it->get<std::string>())) {
       engine::Debug::LogWarning("This version of the app is older than the configured " + it->get<std::string>() +
                                 ": an update is required");
-      if (forceUpdateUI) {
-        forceUpdateUI->appUrl = appInfo.GetAppURL();
-        forceUpdateUI->gameObject()->SetActive(true);
+      ForceUpdateUI* screen = forceUpdateUI;
+      if (!screen && HCUIManager::Instance) screen = HCUIManager::Instance->forceUpdateUI;
+      if (!screen) screen = world().FindObjectOfType<ForceUpdateUI>(true);
+      if (screen) {
+        screen->Show(appInfo.GetAppURL());
+      } else {
+        engine::Debug::LogError("No force-update screen to show");
       }
     }
   }

@@ -1,12 +1,20 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "common/api/APIDataSO.h"
+#include "common/api/IPostRequestHandler.h"
 #include "engine/core/Json.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/Object.h"
 #include "engine/core/StaticReset.h"
 #include "ui/economy/CommonConfig.h"
 #include "ui/economy/ConfigReturnData.h"
 #include "ui/shell/AppInfo.h"
+
+namespace Orvane::Common::Authentication {
+class UserAuthenticationToken;
+}
 
 namespace Orvane::Common::UI {
 
@@ -17,6 +25,8 @@ class ForceUpdateUI;
 // uses. A component of the app controller's scene; the state it loads is
 // process-wide.
 //
+// Online it asks the economy service ("economy-get-game-configs", a form with
+// "game_name" and the player's bearer token) once the player is signed in.
 // The offline edition has no service: it reads the packed configuration
 // (assets/data/offline-config.json, the configuration object itself) at
 // start-up, so that offline scoring has its reward tables.
@@ -34,8 +44,16 @@ class Config : public engine::MonoBehaviour {
   std::string offLineConfig;
   // Shown when this app is older than the configured lowest version, with
   // the store address for the running platform from appInfo.
+  // When not set, the one in the world (active or not) is used.
   ForceUpdateUI* forceUpdateUI = nullptr;
+  // Read from the settings when it wakes, unless set before.
   AppInfo appInfo;
+  // The API table; the settings' table when not set.
+  std::shared_ptr<const Orvane::Common::API::APIDataSO> apiData;
+  // Made afresh by every online load.
+  std::unique_ptr<Orvane::Common::API::IPostRequestHandler> postRequestHandler;
+  // Source of the access token; the one in the world when not set.
+  engine::Ref<Orvane::Common::Authentication::UserAuthenticationToken> authenticationToken;
 
   // Starts a load. Offline with nothing loaded yet: reads offLineConfig at
   // once and notifies within the call. Returns at once otherwise.
@@ -47,6 +65,11 @@ class Config : public engine::MonoBehaviour {
   static std::string PackedOfflineEnvelope();
   // The loaded configuration object (null before any load).
   static engine::json::Json GameConfig();
+  // Whether an app of appVersion is older than the lowest version allowed.
+  // Versions are dotted numbers of two to four parts compared from the left;
+  // an absent part counts lower than any present one (1.2 is older than
+  // 1.2.0). Anything else is no version and never asks for an update.
+  static bool NeedsUpdate(const std::string& appVersion, const std::string& lowestVersion);
 
  private:
   // Steps 5 to 8 of a load: apply an answer.

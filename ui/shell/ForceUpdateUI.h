@@ -12,6 +12,11 @@ class ForceUpdateUI : public engine::MonoBehaviour {
  public:
   std::string appUrl;
 
+  // Sets the store address and brings the screen up.
+  void Show(const std::string& storeUrl);
+  // Whether the screen is up (its object is active).
+  bool shown() const;
+
   void OnUpdateApp();
 };
 

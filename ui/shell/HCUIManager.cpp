@@ -1,25 +1,49 @@
 #include "ui/shell/HCUIManager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "common/analytics/EventsManager.h"
+#include "common/api/NetworkError.h"
+#include "common/auth/AnonymousLogin.h"
+#include "common/auth/DeleteUserAndRaiseEvent.h"
+#include "common/auth/DeleteUserRequestReceiver.h"
+#include "common/auth/DeleteUserReturnData.h"
+#include "common/auth/EmailLoginRequestReceiver.h"
+#include "common/auth/LoginReturnData.h"
+#include "common/auth/RefreshTokenHandler.h"
+#include "common/auth/RegisterRequestReceiver.h"
+#include "common/auth/RegisterReturnData.h"
+#include "common/auth/ResetPasswordRequestReceiver.h"
+#include "common/auth/ResetPasswordReturnData.h"
+#include "common/auth/UserAuthenticationToken.h"
+#include "common/auth/UsernameLoginRequestReceiver.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/TouchScreenKeyboard.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "engine/web/Url.h"
+#include "engine/web/WebSystem.h"
 #include "ui/economy/Config.h"
+#include "ui/onboarding/FTUEManager.h"
+#include "ui/profile/ProfileAPI.h"
+#include "ui/profile/ProfileUI.h"
 #include "ui/shell/GameplayUI.h"
+#include "ui/shell/GeoCountry.h"
 #include "ui/shell/MainMenuUI.h"
 #include "ui/shell/PopupUI.h"
 
 namespace Orvane::Common::UI {
 
 using Orvane::Common::Analytics::EventsManager;
+using Orvane::Common::Authentication::RefreshTokenHandler;
 using Orvane::Common::PersistentStorage::PrefsManager;
 
 HCUIManager* HCUIManager::Instance = nullptr;
@@ -39,13 +63,41 @@ engine::StaticReset reset([] {
   HCUIManager::IsAppOpenEventSent = false;
 });
 
+constexpr const char* kDeeplinkKey = "deeplink";
+constexpr auto kTokenFreshness = std::chrono::minutes(50);
+// Frames in a row with no request in flight after which a step that is
+// still waiting for its answer has failed: the answer of a finished request
+// reaches its step within a frame or two.
+constexpr int kSettledFrames = 10;
+
 void SetText(engine::Text* t, const std::string& s) {
   if (t) t->text = s;
 }
 void Show(engine::Component* c, bool show) {
   if (c) c->gameObject()->SetActive(show);
 }
+void ShowObject(engine::GameObject* go, bool show, const char* name) {
+  if (go) {
+    go->SetActive(show);
+  } else if (show) {
+    engine::Debug::Log(std::string("The ") + name + " screen is not in this build yet");
+  }
+}
+
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
 }  // namespace
+
+// ---- life cycle ---------------------------------------------------------------
 
 void HCUIManager::Awake() {
   // A copy that comes with a later load of the menu scene removes itself; the
@@ -56,6 +108,8 @@ void HCUIManager::Awake() {
   }
   Instance = this;
   world().DontDestroyOnLoad(gameObject());
+  if (config && apiData) apiData->GameName = config->gameName;
+  RefreshTokenHandler::isOfflineVersion = IsOfflineVersion;
   PrefsManager::initialize();
   lastTokenRefreshedTime = engine::WallClock::Now();
   woke_ = true;
@@ -63,15 +117,72 @@ void HCUIManager::Awake() {
 
 void HCUIManager::OnEnable() {
   if (!woke_) return;
+  using namespace Orvane::Common::Authentication;
   PrefsManager::OnCoinsUpdate.AddListener(this, [this](std::int32_t coins) { UpdateCoins(coins); });
   PrefsManager::OnTokariUpdate.AddListener(this, [this](std::int32_t tokari) { UpdateTokari(tokari); });
   OnConfigLoaded.AddListener(this, [this] { OnConfigLoadedSuccessful(); });
+  OnProfileLoaded.AddListener(this, [this](const Profile& p) { OnProfileLoad(p); });
+  OnAnonymousSignIn.AddListener(this, [this] { OnAnonymousLogin(); });
+  RefreshTokenHandler::OnRefreshToken.AddListener(this, [this] { OnRefreshToken(); });
+  if (ftueManager) {
+    ftueManager->OnLogin.AddListener(this, [this] { OnFTUELogin(); });
+    ftueManager->OnFTUEend.AddListener(this, [this] { OnFTUEend(); });
+  }
+  if (auto* r = registerRequestReceiver) {
+    r->OnRegisterSuccessfulEvent.AddListener(this, [this](const RegisterReturnData& d) { OnRegisterSuccessful(d); });
+    r->OnRegisterFailEvent.AddListener(this, [this](const API::NetworkError& e) { OnRegisterFail(e); });
+  }
+  if (auto* r = emailLoginRequestReceiver) {
+    r->OnLoginSuccessfullEvent.AddListener(this, [this](const LoginReturnData& d) { OnLoginSuccessful(d); });
+    r->OnLoginFailEvent.AddListener(this, [this](const API::NetworkError& e) { OnLoginFail(e); });
+  }
+  if (auto* r = usernameLoginRequestReceiver) {
+    r->OnLoginSuccessfullEvent.AddListener(this, [this](const LoginReturnData& d) { OnLoginSuccessful(d); });
+    r->OnLoginFailEvent.AddListener(this, [this](const API::NetworkError& e) { OnLoginFail(e); });
+  }
+  if (auto* r = resetPasswordRequestReceiver) {
+    r->OnResetPasswordSuccessfullEvent.AddListener(
+        this, [this](const ResetPasswordReturnData& d) { OnResetPasswordSuccess(d); });
+    r->OnResetPasswordFailEvent.AddListener(this, [this](const API::NetworkError& e) { OnResetPasswordFail(e); });
+  }
+  if (auto* r = deleteUserRequestReceiver) {
+    r->OnDeleteUserSuccessfulEvent.AddListener(this,
+                                               [this](const DeleteUserReturnData& d) { DeleteAccountSuccessful(d); });
+    r->OnDeleteUserFailEvent.AddListener(this, [this](const API::NetworkError& e) { DeleteAccountFail(e); });
+  }
 }
 
 void HCUIManager::OnDisable() {
   PrefsManager::OnCoinsUpdate.RemoveListener(this);
   PrefsManager::OnTokariUpdate.RemoveListener(this);
   OnConfigLoaded.RemoveListener(this);
+  OnProfileLoaded.RemoveListener(this);
+  OnAnonymousSignIn.RemoveListener(this);
+  RefreshTokenHandler::OnRefreshToken.RemoveListener(this);
+  if (ftueManager) {
+    ftueManager->OnLogin.RemoveListener(this);
+    ftueManager->OnFTUEend.RemoveListener(this);
+  }
+  if (auto* r = registerRequestReceiver) {
+    r->OnRegisterSuccessfulEvent.RemoveListener(this);
+    r->OnRegisterFailEvent.RemoveListener(this);
+  }
+  if (auto* r = emailLoginRequestReceiver) {
+    r->OnLoginSuccessfullEvent.RemoveListener(this);
+    r->OnLoginFailEvent.RemoveListener(this);
+  }
+  if (auto* r = usernameLoginRequestReceiver) {
+    r->OnLoginSuccessfullEvent.RemoveListener(this);
+    r->OnLoginFailEvent.RemoveListener(this);
+  }
+  if (auto* r = resetPasswordRequestReceiver) {
+    r->OnResetPasswordSuccessfullEvent.RemoveListener(this);
+    r->OnResetPasswordFailEvent.RemoveListener(this);
+  }
+  if (auto* r = deleteUserRequestReceiver) {
+    r->OnDeleteUserSuccessfulEvent.RemoveListener(this);
+    r->OnDeleteUserFailEvent.RemoveListener(this);
+  }
 }
 
 void HCUIManager::OnDestroy() {
@@ -83,6 +194,14 @@ void HCUIManager::Start() {
   StartUp();
 }
 
+void HCUIManager::OnApplicationFocus(bool hasFocus) {
+  if (Instance != this || !hasFocus || IsOfflineVersion) return;
+  if (isLogIn()) EventsManager::SesstionStart(this);
+  CheckReshreshToken();
+}
+
+// ---- the start-up ---------------------------------------------------------------
+
 void HCUIManager::StartUp() {
   if (config) EventsManager::gameName = config->gameName;
   ShowMainMenu();
@@ -93,9 +212,7 @@ void HCUIManager::StartUp() {
     // profile step that follows a configuration online has no place here.
     if (config) config->LoadConfig();
   } else {
-    // The online start-up (country, sign-in, configuration, profile) comes
-    // with the online edition.
-    engine::Debug::LogWarning("The online start-up is not part of this build");
+    LookUpCountry();
   }
   if (!IsAppOpenEventSent) {
     IsAppOpenEventSent = true;
@@ -103,11 +220,451 @@ void HCUIManager::StartUp() {
   }
 }
 
+void HCUIManager::LookUpCountry() {
+  SetLoadingScreen(true, "Loading info...");
+  BeginStep(Step::Country, [this] { LookUpCountry(); });
+  if (!geoCountry) {
+    OnCountryKnown(engine::WallClock::LocalZone().id);
+    return;
+  }
+  engine::Ref<HCUIManager> self(this);
+  geoCountry->GetCountyCode([self](const std::string& code) {
+    if (auto* hc = self.get()) hc->OnCountryKnown(code);
+  });
+}
+
+// Step A: the country is known (the time-zone id when the lookup failed).
+void HCUIManager::OnCountryKnown(const std::string& countryCode) {
+  if (step_ != Step::Country) return;  // a late answer of a lookup run again
+  EventsManager::countryCode = countryCode;
+  Authenticate();
+}
+
+void HCUIManager::Authenticate() {
+  const bool stored = userAuthenticationToken && userAuthenticationToken->IsUserLoggedIn();
+  SetLoadingScreen(true, stored ? "Reauthenticating..." : "Authenticating...");
+  BeginStep(Step::Authenticate, [this] { Authenticate(); });
+  if (!IsInternetConnected()) {
+    StepFailed();
+    return;
+  }
+  if (!stored) {
+    SignInAnonymously();
+    return;
+  }
+  if (!refreshTokenHandler) {
+    StepFailed();
+    return;
+  }
+  // The handler writes the provider's refusal here; it tells a refusal
+  // from a server that could not be reached.
+  SetText(refreshTokenHandler->messageText.get(), "");
+  engine::Ref<HCUIManager> self(this);
+  refreshTokenHandler->RefreshToken([self](bool refreshed) {
+    if (auto* hc = self.get()) hc->OnStartUpRefresh(refreshed);
+  });
+}
+
+// Step B. Only a definite refusal by the identity provider logs the player
+// out: a server that is down, slow or failing (no answer, a 5xx) must never
+// cost the player their account and files, so then the token stays and the
+// player may try again.
+void HCUIManager::OnStartUpRefresh(bool refreshed) {
+  if (step_ != Step::Authenticate) return;
+  if (refreshed) {
+    EndStep();
+    SetLoadingScreen(true, "Loading config...");
+    LoadConfigStep();
+    return;
+  }
+  if (LastRefreshWasRefused()) {
+    EndStep();
+    engine::Debug::LogWarning("The stored sign-in was refused; continuing as a new player");
+    Logout();
+    return;
+  }
+  ShowMessage("Network Error", "Check your internet connection", "OK", "");
+  StepFailed();
+}
+
+bool HCUIManager::LastRefreshWasRefused() const {
+  // The provider's error body is what makes the handler write its message.
+  const auto* text = refreshTokenHandler ? refreshTokenHandler->messageText.get() : nullptr;
+  if (!text || text->text.rfind("Reauthentication failed...", 0) != 0) return false;
+  const std::string address = engine::Url::ForLog(RefreshTokenHandler::REFRESH_TOKEN_API());
+  const auto& recent = engine::WebSystem::RecentRequests();
+  for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
+    if (it->address == address) return it->status >= 400 && it->status < 500;
+  }
+  return false;
+}
+
+void HCUIManager::SignInAnonymously() {
+  BeginStep(Step::Authenticate, [this] {
+    SetLoadingScreen(true, "Authenticating...");
+    if (IsInternetConnected()) {
+      SignInAnonymously();
+    } else {
+      StepFailed();
+    }
+  });
+  if (!anonymousLogin) {
+    StepFailed();
+    return;
+  }
+  engine::Ref<HCUIManager> self(this);
+  anonymousLogin->AnonymousSignIn([self] {
+    if (auto* hc = self.get()) hc->OnAnonymousSignIn.Invoke();
+  });
+}
+
+// Step C.
+void HCUIManager::OnAnonymousLogin() {
+  EndStep();
+  // A refusal of the old sign-in shown on the overlay is history now.
+  if (refreshTokenHandler) SetText(refreshTokenHandler->messageText.get(), "");
+  SetLoadingScreen(true, "Loading config...");
+  LoadConfigStep();
+}
+
+void HCUIManager::LoadConfigStep() {
+  BeginStep(Step::Config, [this] {
+    SetLoadingScreen(true, "Loading config...");
+    LoadConfigStep();
+  });
+  if (config) {
+    config->LoadConfig();
+  } else {
+    StepFailed();
+  }
+}
+
+// Step D.
 void HCUIManager::OnConfigLoadedSuccessful() {
   if (IsOfflineVersion) return;  // the offline edition loads no profile
+  // Only the start-up's own loads lead on to the profile.
+  if (step_ != Step::Config) return;
+  EndStep();
   SetLoadingScreen(true, "Loading profile...");
-  IsInternetConnected();
+  LoadProfileStep();
 }
+
+void HCUIManager::LoadProfileStep() {
+  BeginStep(Step::Profile, [this] {
+    SetLoadingScreen(true, "Loading profile...");
+    LoadProfileStep();
+  });
+  if (!IsInternetConnected() || !profileUI) {
+    StepFailed();
+    return;
+  }
+  engine::Ref<HCUIManager> self(this);
+  profileUI->InitializeProfile(
+      [self](const Profile& profile) {
+        if (auto* hc = self.get()) hc->OnProfileKnown(profile);
+      },
+      [self] {
+        // Refused, or no profile at all yet: the overlay stays and waits.
+        auto* hc = self.get();
+        if (hc && hc->step_ == Step::Profile) hc->StepFailed();
+      });
+}
+
+// Step E.
+void HCUIManager::OnProfileKnown(const Profile& profile) {
+  if (step_ != Step::Profile) return;  // a late answer of a step run again
+  EndStep();
+  EventsManager::userID = profile.userId;
+  if (config) EventsManager::gameName = config->gameName;
+  EventsManager::username = profile.username;
+  EventsManager::email = profile.parentEmail;
+  EventsManager::OnEvent("app-initialised");
+  SetLoadingScreen(false, "Loading...");
+  if (isLogIn()) {
+    EventsManager::SesstionStart(this);
+    FinishStartUp();
+    CheckForDeeplink();
+    return;
+  }
+  CheckFirstTimeFlow();
+}
+
+void HCUIManager::CheckFirstTimeFlow() {
+  SetLoadingScreen(true, "Loading rewards...");
+  BeginStep(Step::Rewards, [this] { CheckFirstTimeFlow(); });
+  if (!ftueManager) {
+    OnFtueDecision(false);
+    return;
+  }
+  engine::Ref<HCUIManager> self(this);
+  ftueManager->CheckCountry([self](bool showFtue) {
+    if (auto* hc = self.get()) hc->OnFtueDecision(showFtue);
+  });
+}
+
+// Step F.
+void HCUIManager::OnFtueDecision(bool showFtue) {
+  if (step_ != Step::Rewards) return;
+  EndStep();
+  SetLoadingScreen(false, "Loading rewards...");
+  FinishStartUp();
+  if (showFtue && ftueManager) {
+    ftueManager->gameObject()->SetActive(true);
+    ftueManager->Show();
+    return;
+  }
+  EventsManager::SesstionStart(this);
+  CheckForDeeplink();
+  AskForNotificationPermission(gameObject());
+}
+
+void HCUIManager::FinishStartUp() { startUpDone_ = true; }
+
+void HCUIManager::OnFTUELogin() {
+  if (ftueManager) ftueManager->gameObject()->SetActive(false);
+  // The sign-in screen's first-time mode comes with the account screens.
+  ShowObject(signInUI, true, "sign-in");
+  OnButtonSoundPlay.Invoke();
+}
+
+void HCUIManager::OnFTUEend() {
+  EventsManager::SesstionStart(this);
+  ShowObject(signInUI, false, "sign-in");
+}
+
+// ---- failed steps and "Try again" ----------------------------------------------
+
+void HCUIManager::BeginStep(Step step, std::function<void()> retry) {
+  step_ = step;
+  retry_ = std::move(retry);
+  const unsigned serial = ++stepSerial_;
+  if (tryAgainButton) tryAgainButton->SetActive(false);
+  StartCoroutine(WatchStep(serial));
+}
+
+void HCUIManager::EndStep() {
+  step_ = Step::None;
+  ++stepSerial_;
+  if (tryAgainButton) tryAgainButton->SetActive(false);
+}
+
+void HCUIManager::StepFailed() {
+  // The overlay keeps the text of the failed step (or the reason a service
+  // wrote there); the player can run the step again.
+  ++stepSerial_;  // the watch of this step has nothing more to see
+  engine::Debug::LogWarning("A start-up step failed; the player can try again");
+  if (tryAgainButton) tryAgainButton->SetActive(true);
+}
+
+engine::Routine HCUIManager::WatchStep(unsigned serial) {
+  int settled = 0;
+  while (serial == stepSerial_) {
+    co_await engine::NextFrame();
+    if (serial != stepSerial_) co_return;
+    settled = engine::WebSystem::InFlightCount() == 0 ? settled + 1 : 0;
+    if (settled >= kSettledFrames) {
+      StepFailed();
+      co_return;
+    }
+  }
+}
+
+bool HCUIManager::waitingForRetry() const { return tryAgainButton && tryAgainButton->activeSelf(); }
+
+void HCUIManager::OnTryAgainButtonPress() {
+  if (tryAgainButton) tryAgainButton->SetActive(false);
+  OnButtonSoundPlay.Invoke();
+  auto retry = retry_;
+  if (retry) retry();
+}
+
+// ---- profile ------------------------------------------------------------------------
+
+void HCUIManager::OnProfileLoad(const Profile& profile) {
+  EventsManager::userID = profile.userId;
+  EventsManager::username = profile.username;
+  EventsManager::email = profile.parentEmail;
+  try {
+    // The service keeps one coin balance per game of the maker under one
+    // account; the device's balance follows the service's.
+    if (ProfileAPI::profileJson) {
+      const auto data = engine::json::Json::parse(*ProfileAPI::profileJson);
+      const auto& gameName = Config::commonConfig.game_name;
+      if (gameName && data.is_object() && data.contains("coinsList")) {
+        const auto& coinsList = data.at("coinsList");
+        const std::string member = *gameName + "_coins";
+        if (coinsList.is_object() && coinsList.contains(member))
+          PrefsManager::SetCoins(coinsList.at(member).get<std::int32_t>());
+      }
+    }
+    PrefsManager::SetTokari(profile.orvanes);
+    if (mainMenuUI) mainMenuUI->UpdateRewardButtonStatus();
+  } catch (const std::exception&) {
+    // The parser's message would quote the profile: say only what failed.
+    engine::Debug::LogError("The profile's balances could not be read; the device keeps its own");
+  }
+}
+
+// ---- token freshness ------------------------------------------------------------------
+
+void HCUIManager::CheckReshreshToken() {
+  if (!refreshTokenHandler) return;
+  // Whole milliseconds: clock noise far below that must not decide whether
+  // exactly 50 minutes have passed.
+  const auto since = std::chrono::round<std::chrono::milliseconds>(engine::WallClock::Now() - lastTokenRefreshedTime);
+  if (since <= kTokenFreshness) return;
+  ++freshnessRefreshes_;
+  refreshTokenHandler->RefreshToken(nullptr);
+}
+
+void HCUIManager::OnRefreshToken() {
+  engine::Debug::Log("Token Refreshed");
+  lastTokenRefreshedTime = engine::WallClock::Now();
+}
+
+// ---- accounts ------------------------------------------------------------------------
+
+void HCUIManager::Logout() {
+  PrefsManager::DeleteAll();
+  SetLoadingScreen(true, "Logging out");
+  if (userAuthenticationToken) userAuthenticationToken->Logout();
+  if (mainMenuUI) mainMenuUI->UpdateLoginStatus();
+  SignInAnonymously();
+  ShowObject(signInUI, true, "sign-in");
+  OnLogout.Invoke();
+  // The competition group the player belonged to goes with the competitions.
+}
+
+void HCUIManager::DeleteAccount() {
+  engine::Ref<HCUIManager> self(this);
+  ShowMessage("Delete Account?", "This action can not be undone", "Yes", "No, not yet", [self](bool yes) {
+    auto* hc = self.get();
+    if (!hc || !yes) return;
+    hc->ShowWaitingScreen(true);
+    if (hc->deleteUserAndRaiseEvent) hc->deleteUserAndRaiseEvent->DeleteUser();
+  });
+}
+
+void HCUIManager::OnRegisterSuccessful(const Orvane::Common::Authentication::RegisterReturnData& payload) {
+  ShowWaitingScreen(false);
+  if (payload.error) {
+    ShowMessage("Registration Failed", payload.message, "OK", "");
+    return;
+  }
+  // What the anonymous player earned stays with the new account.
+  ShowMainMenu();
+  if (!profileUI) return;
+  engine::Ref<HCUIManager> self(this);
+  profileUI->InitializeProfile([self](const Profile&) {
+    auto* hc = self.get();
+    if (!hc) return;
+    if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
+    hc->OnRegisterSuccessfulEvent.Invoke();
+    ShowObject(hc->signUpUI, false, "sign-up");
+  });
+}
+
+void HCUIManager::OnRegisterFail(const Orvane::Common::API::NetworkError& error) {
+  ShowWaitingScreen(false);
+  ShowMessage("Registration Failed", error.errorPayload.message, "OK", "");
+}
+
+void HCUIManager::OnLoginSuccessful(const Orvane::Common::Authentication::LoginReturnData& payload) {
+  ShowWaitingScreen(false);
+  if (payload.error) {
+    ShowMessage("Login Failed", payload.message, "OK", "");
+    return;
+  }
+  // The account's balances come with its profile.
+  PrefsManager::DeleteAll();
+  ShowMainMenu();
+  ShowWaitingScreen(true);
+  if (!profileUI) return;
+  engine::Ref<HCUIManager> self(this);
+  profileUI->InitializeProfile([self](const Profile&) {
+    auto* hc = self.get();
+    if (!hc) return;
+    hc->OnLoginSuccessfulEvent.Invoke();
+    if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
+    ShowObject(hc->signInUI, false, "sign-in");
+  });
+}
+
+void HCUIManager::OnLoginFail(const Orvane::Common::API::NetworkError& error) {
+  ShowWaitingScreen(false);
+  ShowMessage("Login Failed", error.errorPayload.message, "OK", "");
+}
+
+void HCUIManager::OnResetPasswordSuccess(const Orvane::Common::Authentication::ResetPasswordReturnData& payload) {
+  ShowWaitingScreen(false);
+  // The recovery screen's answers come with the account screens.
+  if (payload.error) {
+    engine::Debug::Log("Reset Password request refused");
+    return;
+  }
+  engine::Debug::Log("Reset Password email sent");
+}
+
+void HCUIManager::OnResetPasswordFail(const Orvane::Common::API::NetworkError&) {
+  ShowWaitingScreen(false);
+  engine::Debug::Log("Reset Password request failed");
+}
+
+void HCUIManager::DeleteAccountSuccessful(const Orvane::Common::Authentication::DeleteUserReturnData& data) {
+  ShowWaitingScreen(false);
+  if (data.error) {
+    engine::Debug::LogWarning("Account deletion refused: " + data.message);
+    return;
+  }
+  PrefsManager::DeleteAll();
+  if (userAuthenticationToken) userAuthenticationToken->Logout();
+  if (mainMenuUI) mainMenuUI->UpdateLoginStatus();
+  SignInAnonymously();
+  ShowObject(signInUI, true, "sign-in");
+  if (profileUI) Show(profileUI, false);
+  ShowMessage("Success", "Account deleted successfully", "OK", "");
+  OnDeleteAccount.Invoke();
+}
+
+void HCUIManager::DeleteAccountFail(const Orvane::Common::API::NetworkError& error) {
+  ShowWaitingScreen(false);
+  engine::Debug::Log(error.message);
+  ShowMessage("Failed", error.message, "OK", "");
+}
+
+void HCUIManager::AskForNotificationPermission(engine::GameObject* callerObject) {
+  OnAskingNotificationPermission.Invoke(callerObject);
+}
+
+// ---- deep links -------------------------------------------------------------------------
+
+void HCUIManager::CheckForDeeplink() {
+  if (!engine::PlayerPrefs::HasKey(kDeeplinkKey)) return;
+  const std::string text = engine::PlayerPrefs::GetString(kDeeplinkKey, "");
+  engine::PlayerPrefs::DeleteKey(kDeeplinkKey);  // a link is acted on once
+  deeplinkPath = SplitKeepingEmpty(text, '/');
+  auto& first = (*deeplinkPath)[0];
+  if (mainMenuUI) {
+    if (first == "lumora") {
+      mainMenuUI->OnLumoraButtonPress();
+    } else if (first == "competition") {
+      mainMenuUI->OnCompetitionPress();
+    } else if (first == "shop") {
+      mainMenuUI->OnCustomiseButtonPress();
+    }
+  }
+  first = "";
+}
+
+bool HCUIManager::CheckDeeplinkPath(int index, const std::string& key) {
+  if (!deeplinkPath || index < 0 || index >= static_cast<int>(deeplinkPath->size())) return false;
+  auto& segment = (*deeplinkPath)[static_cast<size_t>(index)];
+  if (segment != key) return false;
+  segment = "";
+  return true;
+}
+
+// ---- screen services ------------------------------------------------------------------------
 
 void HCUIManager::ShowMessage(const std::string& title, const std::string& message, const std::string& okText,
                               const std::string& cancelText, std::function<void(bool)> callback) {
@@ -133,10 +690,7 @@ bool HCUIManager::IsInternetConnected() {
   return false;
 }
 
-bool HCUIManager::isLogIn() const {
-  // Accounts come with the online edition; until then nobody is registered.
-  return false;
-}
+bool HCUIManager::isLogIn() const { return userAuthenticationToken && userAuthenticationToken->IsRegisteredUser(); }
 
 int HCUIManager::KeyboardHeight() {
   switch (engine::Application::platform()) {
@@ -163,7 +717,7 @@ void HCUIManager::UpdateCoins() {
 void HCUIManager::UpdateCoins(int coins) {
   if (mainMenuUI) SetText(mainMenuUI->coinsText, std::to_string(coins));
   if (gameplayUI) SetText(gameplayUI->coinsText, std::to_string(coins));
-  // The token check that follows a coin change belongs to the online edition.
+  CheckReshreshToken();
 }
 
 void HCUIManager::UpdateTokari(int tokari) {

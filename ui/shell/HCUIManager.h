@@ -2,27 +2,56 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/WallClock.h"
+#include "ui/profile/Profile.h"
 
 namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
 
-class Profile;  // the player's profile from the main backend (comes with the profile screen)
 class LevelSelectionUI;
+
+namespace Orvane::Common::API {
+class APIDataSO;
+class NetworkError;
+}  // namespace Orvane::Common::API
+
+namespace Orvane::Common::Authentication {
+class AnonymousLogin;
+class DeleteUserAndRaiseEvent;
+class DeleteUserRequestReceiver;
+class EmailLoginRequestReceiver;
+class RefreshTokenHandler;
+class RegisterRequestReceiver;
+class ResetPasswordRequestReceiver;
+class UserAuthenticationToken;
+class UsernameLoginRequestReceiver;
+struct DeleteUserReturnData;
+struct LoginReturnData;
+struct RegisterReturnData;
+struct ResetPasswordReturnData;
+}  // namespace Orvane::Common::Authentication
 
 namespace Orvane::Common::UI {
 
 class Config;
+class FTUEManager;
+class ForceUpdateUI;
 class GameplayUI;
+class GeoCountry;
 class MainMenuUI;
 class PopupUI;
+class ProfileAPI;
+class ProfileUI;
+class WebRequest;
 
 // The app controller: one long-lived component at the root of every menu,
 // overlay and popup. Reached only through Instance; a copy that comes with a
@@ -49,22 +78,45 @@ class HCUIManager : public engine::MonoBehaviour {
   static int KeyboardHeight();
 
   // ---- the screens and services it holds ---------------------------------
+  // All of them live on the app controller's object or below it, so they
+  // last as long as the controller.
   MainMenuUI* mainMenuUI = nullptr;
   GameplayUI* gameplayUI = nullptr;
   LevelSelectionUI* levelSelectionUI = nullptr;
   PopupUI* popupUI = nullptr;
   Config* config = nullptr;
+  ForceUpdateUI* forceUpdateUI = nullptr;
+  ProfileAPI* profileAPI = nullptr;
+  ProfileUI* profileUI = nullptr;
+  GeoCountry* geoCountry = nullptr;
+  FTUEManager* ftueManager = nullptr;
+  // The bearer-token requests to full addresses (scores, XP, coins).
+  WebRequest* webRequest = nullptr;
+  std::shared_ptr<Orvane::Common::API::APIDataSO> apiData;
+  Orvane::Common::Authentication::UserAuthenticationToken* userAuthenticationToken = nullptr;
+  Orvane::Common::Authentication::RefreshTokenHandler* refreshTokenHandler = nullptr;
+  Orvane::Common::Authentication::AnonymousLogin* anonymousLogin = nullptr;
+  Orvane::Common::Authentication::RegisterRequestReceiver* registerRequestReceiver = nullptr;
+  Orvane::Common::Authentication::EmailLoginRequestReceiver* emailLoginRequestReceiver = nullptr;
+  Orvane::Common::Authentication::UsernameLoginRequestReceiver* usernameLoginRequestReceiver = nullptr;
+  Orvane::Common::Authentication::ResetPasswordRequestReceiver* resetPasswordRequestReceiver = nullptr;
+  Orvane::Common::Authentication::DeleteUserRequestReceiver* deleteUserRequestReceiver = nullptr;
+  Orvane::Common::Authentication::DeleteUserAndRaiseEvent* deleteUserAndRaiseEvent = nullptr;
   engine::GameObject* waitingScreen = nullptr;
   engine::GameObject* loadingScreen = nullptr;
   engine::Text* loadingText = nullptr;
+  // The loading overlay's "Try again": shown when a start-up step has failed,
+  // it runs that step again.
+  engine::GameObject* tryAgainButton = nullptr;
   // Screens of later parts of the game, by their objects until their classes
   // exist. While one is not set, the buttons that open it only log.
   engine::GameObject* settingsUI = nullptr;
   engine::GameObject* shopUI = nullptr;
-  engine::GameObject* profileUI = nullptr;
   engine::GameObject* lumoraUI = nullptr;
   engine::GameObject* aboutUI = nullptr;
   engine::GameObject* signInUI = nullptr;
+  engine::GameObject* signUpUI = nullptr;
+  engine::GameObject* accountRecoveryUI = nullptr;
   engine::GameObject* competitionManager = nullptr;
   engine::GameObject* levelCompleteUI = nullptr;
   engine::GameObject* levelFailUI = nullptr;
@@ -93,6 +145,8 @@ class HCUIManager : public engine::MonoBehaviour {
 
   // ---- run-time ----------------------------------------------------------
   engine::WallClock::TimePoint lastTokenRefreshedTime{};
+  // The segments of the last deep link taken; "" once acted on.
+  std::optional<std::vector<std::string>> deeplinkPath;
 
   // ---- the popup and the overlays ----------------------------------------
   // Shows the one popup (see PopupUI::ShowMessage). Pass "" as cancelText
@@ -105,7 +159,8 @@ class HCUIManager : public engine::MonoBehaviour {
   // True when the device can reach a network; otherwise shows the "Network
   // Error" popup and returns false.
   bool IsInternetConnected();
-  // True for a registered account's token (always false offline for now).
+  // True for a registered account's token; false for an anonymous or
+  // absent one.
   bool isLogIn() const;
 
   // ---- wallet display ----------------------------------------------------
@@ -120,16 +175,90 @@ class HCUIManager : public engine::MonoBehaviour {
   void LevelComplete(int currentAmount, float multiplier, int level, float bossMultiplier);
   void LevelFail();
 
+  // ---- accounts ----------------------------------------------------------
+  // Wipes the device's wallet, forgets the token and continues as a new
+  // anonymous player (the start-up from the configuration on follows).
+  void Logout();
+  // Asks first; the deletion starts when the player confirms.
+  void DeleteAccount();
+  // Refreshes the token when the last refresh is more than 50 minutes ago.
+  void CheckReshreshToken();
+  // Raises OnAskingNotificationPermission; the push component answers the
+  // caller with "OnPermissionEnd".
+  void AskForNotificationPermission(engine::GameObject* callerObject);
+
+  // ---- deep links ----------------------------------------------------------
+  // Takes a pending link from the key-value store (once) and opens its screen.
+  void CheckForDeeplink();
+  // True, once, when the last link's segment at index is key.
+  bool CheckDeeplinkPath(int index, const std::string& key);
+
+  // ---- for the inspector ---------------------------------------------------
+  // Refreshes started because the token had grown old (focus, coins).
+  int freshnessRefreshes() const { return freshnessRefreshes_; }
+  // Whether the start-up has reached its end (the first-time flow or the
+  // menu) at least once in this process.
+  bool startUpDone() const { return startUpDone_; }
+  // Whether a failed start-up step waits for "Try again".
+  bool waitingForRetry() const;
+  // The "Try again" button's action: runs the failed step again.
+  void OnTryAgainButtonPress();
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
+  // The start-up steps that wait for a service.
+  enum class Step { None, Country, Authenticate, Config, Profile, Rewards };
+
   void StartUp();
+  void LookUpCountry();
+  void OnCountryKnown(const std::string& countryCode);
+  void Authenticate();
+  void OnStartUpRefresh(bool refreshed);
+  bool LastRefreshWasRefused() const;
+  void SignInAnonymously();
+  void OnAnonymousLogin();
+  void LoadConfigStep();
   void OnConfigLoadedSuccessful();
+  void LoadProfileStep();
+  void OnProfileKnown(const Profile& profile);
+  void CheckFirstTimeFlow();
+  void OnFtueDecision(bool showFtue);
+  void OnFTUELogin();
+  void OnFTUEend();
+  void OnProfileLoad(const Profile& profile);
+  void OnRefreshToken();
+  void FinishStartUp();
+
+  // A step begins: a later failure offers "Try again" with retry. A step
+  // whose answer never comes (a refused sign-in, a configuration or profile
+  // answered with an error) is seen as failed once every request has
+  // settled without it.
+  void BeginStep(Step step, std::function<void()> retry);
+  void EndStep();
+  void StepFailed();
+  engine::Routine WatchStep(unsigned serial);
+
+  void OnRegisterSuccessful(const Orvane::Common::Authentication::RegisterReturnData& payload);
+  void OnRegisterFail(const Orvane::Common::API::NetworkError& error);
+  void OnLoginSuccessful(const Orvane::Common::Authentication::LoginReturnData& payload);
+  void OnLoginFail(const Orvane::Common::API::NetworkError& error);
+  void OnResetPasswordSuccess(const Orvane::Common::Authentication::ResetPasswordReturnData& payload);
+  void OnResetPasswordFail(const Orvane::Common::API::NetworkError& error);
+  void DeleteAccountSuccessful(const Orvane::Common::Authentication::DeleteUserReturnData& data);
+  void DeleteAccountFail(const Orvane::Common::API::NetworkError& error);
+
   bool woke_ = false;
+  Step step_ = Step::None;
+  unsigned stepSerial_ = 0;
+  std::function<void()> retry_;
+  int freshnessRefreshes_ = 0;
+  bool startUpDone_ = false;
 };
 
 }  // namespace Orvane::Common::UI

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/profile/ProfileUI.h"
 #include "ui/shell/GameplayUI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/LevelSelectionUI.h"
@@ -115,7 +116,7 @@ void MainMenuUI::OnPlayButtonPress() {
 
 void MainMenuUI::OnProfileButtonPress() {
   auto* hc = HCUIManager::Instance;
-  if (hc && hc->IsInternetConnected()) Open(hc->profileUI, "profile");
+  if (hc && hc->IsInternetConnected()) Open(hc->profileUI ? hc->profileUI->gameObject() : nullptr, "profile");
 }
 
 void MainMenuUI::OnLumoraButtonPress() { Open(Screen(&HCUIManager::lumoraUI), "games hub"); }

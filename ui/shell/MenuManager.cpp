@@ -17,12 +17,17 @@
 #include "game/content/TopicSpinner.h"
 #include "game/race/LevelBar.h"
 #include "game/race/PlayerManager.h"
+#include "ui/economy/Config.h"
+#include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/MainMenuUI.h"
 #include "ui/shell/SoundHandler.h"
 
 using Orvane::Common::PersistentStorage::PrefsManager;
+using Orvane::Common::UI::Config;
 using Orvane::Common::UI::HCUIManager;
+using Orvane::Common::UI::Profile;
+using Orvane::Common::UI::ProfileAPI;
 
 namespace {
 HCUIManager* Hc() { return HCUIManager::Instance; }
@@ -68,7 +73,10 @@ void MenuManager::OnEnable() {
     });
     hc->OnRegisterSuccessfulEvent.AddListener(this, [this] { two(); });
   }
-  HCUIManager::OnConfigLoaded.AddListener(this, [this] { UserConfigLoaded(); });
+  HCUIManager::OnConfigLoaded.AddListener(this, [this] {
+    configHeard_ = true;
+    UserConfigLoaded();
+  });
   AttachPlayerManager();
   engine::platform::GameAnalytics::Get().NewDesignEvent("Visted:MainMenu");
 }
@@ -113,6 +121,10 @@ void MenuManager::Start() {
   // left to announce: its play button is ready now.
   if (auto* api = APIManager::Instance; api && !api->configData.topics.empty()) ActivateTapToPlay();
   ShowLevelNumber();
+  // Online the start-up can have the configuration before this scene is
+  // built (every menu visit brings a new manager): act on it as if heard.
+  // The offline edition reads its packed configuration once, at start-up.
+  if (!HCUIManager::IsOfflineVersion && !configHeard_ && !Config::commonConfig.empty()) UserConfigLoaded();
 }
 
 void MenuManager::Update() {
@@ -218,8 +230,13 @@ void MenuManager::UserLevelReady() {
 }
 
 void MenuManager::InitializeProfile() {
-  // Profiles come from the main backend, with the online edition.
-  engine::Debug::Log("No profile service in this build");
+  ProfileAPI* api = Hc() ? Hc()->profileAPI : nullptr;
+  if (!api) api = world().FindObjectOfType<ProfileAPI>(true);
+  if (!api) {
+    engine::Debug::LogError("No profile service: the profile is not fetched");
+    return;
+  }
+  api->GetProfile([](const Profile& profile) { HCUIManager::OnProfileLoaded.Invoke(profile); });
 }
 
 void MenuManager::one() { StartCoroutine(ProfileCoins()); }
@@ -231,15 +248,30 @@ engine::Routine MenuManager::ToSplash() {
   co_await engine::WaitForSeconds(0.2);
 }
 
+std::string MenuManager::CoinsMemberName() {
+  std::string game = Config::commonConfig.game_name.value_or("");
+  if (game.empty() && Hc() && Hc()->config) game = Hc()->config->gameName;
+  return game + "_coins";
+}
+
 engine::Routine MenuManager::ProfileCoins() {
+  engine::Ref<engine::Text> label(coin_text);
   co_await engine::WaitForSeconds(0.5);
-  // The profile's coin member comes with the profile service; until then the
-  // label keeps what the wallet shows.
+  if (!label || !ProfileAPI::profileJson) co_return;
+  auto profile = engine::json::Json::parse(*ProfileAPI::profileJson, nullptr, false);
+  if (!profile.is_object()) co_return;
+  auto list = profile.find("coinsList");
+  if (list == profile.end() || !list->is_object()) co_return;
+  auto coins = list->find(CoinsMemberName());
+  if (coins == list->end() || !coins->is_number_integer()) co_return;
+  label->text = std::to_string(coins->get<long long>());
 }
 
 void MenuManager::clear_pref() {
   if (auto* pm = PlayerManager::Instance; pm && pm->fileManager) {
-    for (const char* file : {PlayerManager::PlayerDataSaveID, "user_prefs", "glyphdash-tournamentleaderboarddata"}) {
+    // The XP still waiting for the service belongs to the player leaving.
+    for (const char* file : {PlayerManager::PlayerDataSaveID, "user_prefs", "glyphdash-tournamentleaderboarddata",
+                             APIManager::PendingXpSaveID}) {
       pm->fileManager->Delete(file);
     }
   }

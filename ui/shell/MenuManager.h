@@ -72,6 +72,11 @@ class MenuManager : public engine::MonoBehaviour {
   engine::Routine ToSplash();
   engine::Routine ProfileCoins();
   void AttachPlayerManager();
+  // The configured game's coin member of the raw profile ("<game>_coins").
+  static std::string CoinsMemberName();
   void DetachPlayerManager();
   void ShowLevelNumber();
+  // Whether this manager heard the configuration arrive; if not, and one is
+  // loaded, it acts on it when it starts.
+  bool configHeard_ = false;
 };

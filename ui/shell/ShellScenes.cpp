@@ -4,12 +4,29 @@
 
 #include "common/analytics/EventsManager.h"
 #include "common/analytics/GameAnalyticsTrail.h"
+#include "common/api/APIDataSO.h"
+#include "common/api/WebRequest.h"
+#include "common/auth/AnonymousLogin.h"
+#include "common/auth/DeleteUserAndRaiseEvent.h"
+#include "common/auth/DeleteUserRequestEventChannelSO.h"
+#include "common/auth/DeleteUserRequestReceiver.h"
+#include "common/auth/EmailLoginRequestReceiver.h"
+#include "common/auth/EmailPasswordLoginRequestEventChannelSO.h"
+#include "common/auth/RefreshTokenHandler.h"
+#include "common/auth/RegisterRequestEventChannelSO.h"
+#include "common/auth/RegisterRequestReceiver.h"
+#include "common/auth/ResetPasswordRequestEventChannelSO.h"
+#include "common/auth/ResetPasswordRequestReceiver.h"
+#include "common/auth/UserAuthenticationToken.h"
+#include "common/auth/UsernameLoginRequestReceiver.h"
+#include "common/auth/UsernamePasswordLoginRequestEventChannelSO.h"
 #include "common/persistence/LocalStorage.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshFilter.h"
@@ -21,6 +38,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/web/WebSystem.h"
 #include "game/boss/BossScene.h"
 #include "game/content/APIManager.h"
 #include "game/content/DebugDropdown.h"
@@ -33,8 +51,19 @@
 #include "game/race/RaceData.h"
 #include "game/race/WarmupManager.h"
 #include "ui/economy/Config.h"
+#include "ui/onboarding/FTUEManager.h"
+#include "ui/onboarding/FTUEScreen.h"
+#include "ui/profile/ProfileAPI.h"
+#include "ui/profile/ProfileScreen.h"
+#include "ui/profile/ProfileUI.h"
+#include "ui/push/EventsManager.h"
+#include "ui/push/GAInit.h"
+#include "ui/push/PushMessagingNotification.h"
+#include "ui/push/PushNotificationHL.h"
 #include "ui/shell/BossPlaceholder.h"
+#include "ui/shell/ForceUpdateUI.h"
 #include "ui/shell/GameplayUI.h"
+#include "ui/shell/GeoCountry.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/ImageButBigger.h"
 #include "ui/shell/LevelSelectionUI.h"
@@ -128,8 +157,74 @@ void BuildOverlays(World& w, HCUIManager* hc, engine::Transform* root) {
   uikit::Picture(w, "Loading Icon", T(loading), {0, 50}, {160, 160}, "loading_icon")
       ->gameObject()
       ->AddComponent<RotateLoadingIcon>();
+  // Where the identity provider's refusal of a stored sign-in is shown.
+  auto* refreshMessage = uikit::Label(w, "Refresh Message", T(loading), "", {0, -330}, {900, 140}, 36);
+  if (hc->refreshTokenHandler) hc->refreshTokenHandler->messageText = refreshMessage;
+  // A failed start-up step waits here for the player.
+  auto* retry = uikit::MakeButton(w, "Try Again", T(loading), "Try again", {0, -520}, {440, 140},
+                                  [hc] { hc->OnTryAgainButtonPress(); });
+  retry->gameObject()->SetActive(false);
+  hc->tryAgainButton = retry->gameObject();
   loading->SetActive(false);
   hc->loadingScreen = loading;
+}
+
+// The account layer of the app controller: the token, its refresh, the
+// anonymous sign-in and one receiver per account channel, all on the
+// controller's object so they last as long as it.
+void BuildAccounts(HCUIManager* hc, GameObject* root) {
+  using namespace Orvane::Common::Authentication;
+  auto apiData = hc->apiData;
+  auto* token = root->AddComponent<UserAuthenticationToken>();
+  hc->userAuthenticationToken = token;
+
+  auto* refresh = root->AddComponent<RefreshTokenHandler>();
+  refresh->apiData = apiData;
+  refresh->authenticationToken = token;
+  hc->refreshTokenHandler = refresh;
+
+  auto* anonymous = root->AddComponent<AnonymousLogin>();
+  anonymous->apiData = apiData;
+  anonymous->authenticationToken = token;
+  hc->anonymousLogin = anonymous;
+
+  auto* registration = root->AddComponent<RegisterRequestReceiver>();
+  registration->apiData = apiData;
+  registration->authenticationToken = token;
+  registration->registerRequestEventChannel = std::make_shared<RegisterRequestEventChannelSO>();
+  hc->registerRequestReceiver = registration;
+
+  auto* emailLogin = root->AddComponent<EmailLoginRequestReceiver>();
+  emailLogin->apiData = apiData;
+  emailLogin->authenticationToken = token;
+  emailLogin->loginRequestEventChannel = std::make_shared<EmailPasswordLoginRequestEventChannelSO>();
+  hc->emailLoginRequestReceiver = emailLogin;
+
+  auto* usernameLogin = root->AddComponent<UsernameLoginRequestReceiver>();
+  usernameLogin->apiData = apiData;
+  usernameLogin->authenticationToken = token;
+  usernameLogin->loginRequestEventChannel = std::make_shared<UsernamePasswordLoginRequestEventChannelSO>();
+  hc->usernameLoginRequestReceiver = usernameLogin;
+
+  auto* reset = root->AddComponent<ResetPasswordRequestReceiver>();
+  reset->apiData = apiData;
+  reset->resetPasswordRequestEventChannel = std::make_shared<ResetPasswordRequestEventChannelSO>();
+  hc->resetPasswordRequestReceiver = reset;
+
+  auto deletion = std::make_shared<DeleteUserRequestEventChannelSO>();
+  auto* deleteReceiver = root->AddComponent<DeleteUserRequestReceiver>();
+  deleteReceiver->apiData = apiData;
+  deleteReceiver->authenticationToken = token;
+  deleteReceiver->deleteUserRequestEventChannel = deletion;
+  hc->deleteUserRequestReceiver = deleteReceiver;
+  auto* deleteButton = root->AddComponent<DeleteUserAndRaiseEvent>();
+  deleteButton->deleteUserRequestEventChannel = deletion;
+  hc->deleteUserAndRaiseEvent = deleteButton;
+
+  auto* bearer = root->AddComponent<WebRequest>();
+  bearer->apiData = apiData;
+  bearer->authenticationToken = token;
+  hc->webRequest = bearer;
 }
 
 void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
@@ -245,13 +340,27 @@ void BuildAppController(World& w) {
   auto* root = canvas->gameObject();
   auto* hc = root->AddComponent<HCUIManager>();
   root->AddComponent<iOSBackHandler>();
+  hc->apiData = Orvane::Common::API::APIDataSO::FromSettings();
+  BuildAccounts(hc, root);
   hc->config = root->AddComponent<Config>();
+  hc->config->apiData = hc->apiData;
+  hc->config->authenticationToken = hc->userAuthenticationToken;
+  hc->profileAPI = root->AddComponent<ProfileAPI>();
+  hc->geoCountry = root->AddComponent<GeoCountry>();
   BuildMainMenu(w, hc, T(root));
   BuildGameplayUI(w, hc, T(root));
   BuildLevelSelection(w, hc, T(root));
   BuildSettingsScreens(w, hc, T(root));
+  hc->forceUpdateUI = hc->config->forceUpdateUI;
+  hc->profileUI = BuildProfileScreen(w, T(root));
+  hc->ftueManager = BuildFTUEScreen(w, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
+  // Push notifications and the analytics SDKs live as long as the controller.
+  root->AddComponent<PushNotificationHL>();
+  root->AddComponent<PushMessagingNotification>();
+  root->AddComponent<GAInit>();
+  root->AddComponent<::EventsManager>();
   w.CreateGameObject("Events Manager")->AddComponent<Orvane::Common::Analytics::EventsManager>();
 }
 
@@ -267,6 +376,11 @@ void BuildMenuScene(World& w) {
   // The app controller first: the menu's objects read it as they wake. The
   // copy that comes with every later visit removes itself at once.
   BuildAppController(w);
+  // The configuration component puts up a narrower /config of its own as it
+  // wakes; the shell's, a superset, goes up again once the scene is awake.
+  static const int configKeyOwner = 0;
+  w.sceneLoaded.RemoveListener(&configKeyOwner);
+  w.sceneLoaded.AddListener(&configKeyOwner, [](const std::string&) { RegisterConfigInspector(); });
 
   RaceData race = RaceData::Load();
   auto* pmGo = w.CreateGameObject("Player Data");
@@ -426,6 +540,80 @@ Json MenuState() {
   j["playInteractable"] = play && play->interactable;
   return j;
 }
+
+Json AuthState() {
+  Json j = Json::object();
+  auto* hc = HCUIManager::Instance;
+  auto* token = hc ? hc->userAuthenticationToken : nullptr;
+  j["loggedIn"] = token && token->IsUserLoggedIn();
+  j["registered"] = token && token->IsRegisteredUser();
+  // When the token was last refreshed, as an age: a script can put the clock
+  // exactly where the next check must (or must not) refresh.
+  j["sinceRefreshMs"] =
+      hc ? std::chrono::round<std::chrono::milliseconds>(engine::WallClock::Now() - hc->lastTokenRefreshedTime).count()
+         : 0;
+  j["freshnessRefreshes"] = hc ? hc->freshnessRefreshes() : 0;
+  return j;
+}
+
+Json LoadingState() {
+  Json j = Json::object();
+  auto* hc = HCUIManager::Instance;
+  j["shown"] = hc && hc->loadingScreen && hc->loadingScreen->activeInHierarchy();
+  j["text"] = hc ? TextOf(hc->loadingText) : std::string();
+  j["tryAgainShown"] = hc && hc->waitingForRetry();
+  j["startUpDone"] = hc && hc->startUpDone();
+  return j;
+}
+
+Json ConfigState();
+}  // namespace
+
+void RegisterConfigInspector() { engine::Inspector::Register("config", ConfigState); }
+
+namespace {
+Json ConfigState() {
+  const auto& common = Config::commonConfig;
+  Json j = Json::object();
+  j["gameId"] = common.game_id ? Json(*common.game_id) : Json(nullptr);
+  j["gameName"] = common.game_name ? Json(*common.game_name) : Json(nullptr);
+  j["game_id"] = j["gameId"];
+  j["game_name"] = j["gameName"];
+  j["gameConfigJson"] = Config::gameConfigJson;
+  return j;
+}
+
+Json ProfileState() {
+  // The profile record has no token in it; the raw text is not shown.
+  if (!ProfileAPI::profileJson) return Json(nullptr);
+  return Json(engine::json::ToJson(ProfileAPI::profile));
+}
+
+Json FtueState() {
+  Json j = Json::object();
+  auto* hc = HCUIManager::Instance;
+  auto* ftue = hc ? hc->ftueManager : nullptr;
+  j["shown"] = ftue && ftue->IsShown();
+  j["page"] = ftue ? ftue->CurrentPage() : 0;
+  return j;
+}
+
+Json ForceUpdateState() {
+  Json j = Json::object();
+  auto* hc = HCUIManager::Instance;
+  j["shown"] = hc && hc->forceUpdateUI && hc->forceUpdateUI->shown();
+  return j;
+}
+
+Json NetworkState() {
+  Json requests = Json::array();
+  for (const auto& r : engine::WebSystem::RecentRequests()) {
+    requests.push_back({{"method", engine::HttpMethodName(r.method)}, {"address", r.address}, {"status", r.status}});
+  }
+  Json j = Json::object();
+  j["requests"] = requests;
+  return j;
+}
 }  // namespace
 
 void RegisterShellInspector() {
@@ -433,6 +621,13 @@ void RegisterShellInspector() {
   engine::Inspector::Register("question", QuestionState);
   engine::Inspector::Register("popup", PopupState);
   engine::Inspector::Register("menu", MenuState);
+  engine::Inspector::Register("auth", AuthState);
+  engine::Inspector::Register("loading", LoadingState);
+  RegisterConfigInspector();
+  engine::Inspector::Register("profile", ProfileState);
+  engine::Inspector::Register("ftue", FtueState);
+  engine::Inspector::Register("forceUpdate", ForceUpdateState);
+  engine::Inspector::Register("network", NetworkState);
   engine::Inspector::Register("analytics", [] {
     Json j = Json::object();
     Json sdk = Json::array();
@@ -440,6 +635,10 @@ void RegisterShellInspector() {
       for (const auto& call : trail->calls()) sdk.push_back(call);
     }
     j["sdk"] = sdk;
+    // The service events exactly as sent, newest last.
+    Json events = Json::array();
+    for (const auto& text : Orvane::Common::Analytics::EventsManager::SentEvents()) events.push_back(text);
+    j["events"] = events;
     return j;
   });
 }

@@ -16,6 +16,10 @@ void BuildBossPlaceholderScene(engine::World& world);
 // Registers "splash", "Menu", "Reset" and the boss fight "Boss", with the
 // inspector keys and script commands below.
 void RegisterShellScenes();
-// Inspector keys /popup/*, /menu/*, /spinner/*, /question/*, /analytics/sdk.
+// Inspector keys /popup/*, /menu/*, /spinner/*, /question/*, /analytics/sdk
+// and /analytics/events, /auth/*, /loading/*, /config/*, /profile, /ftue/*,
+// /forceUpdate/shown and /network/requests.
 void RegisterShellInspector();
+// /config/*: the loaded configuration's game id and name (and the whole text).
+void RegisterConfigInspector();
 // Script commands `answer` and `autoplay` (ShellCommands).

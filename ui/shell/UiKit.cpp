@@ -1,5 +1,7 @@
 #include "ui/shell/UiKit.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -63,16 +65,21 @@ engine::Button* MakeButton(engine::World& world, const std::string& name, engine
                            const std::string& label, engine::Vector2 position, engine::Vector2 size,
                            std::function<void()> onClick) {
   auto* go = Node(world, name, parent, position, size);
-  // Until the buttons have pictures: a warm orange a child can find at once,
-  // with dark lettering that reads well on it.
-  go->AddComponent<engine::Image>()->color = {1.0f, 0.62f, 0.18f, 1.0f};
+  // The game's button picture: a rounded slab in the theme's blue, with
+  // white lettering (contrast above 4.5 : 1) a little in from its edges.
+  auto* image = go->AddComponent<engine::Image>();
+  image->color = theme::kButton;
+  image->sprite = theme::kButtonSprite;
   auto* button = go->AddComponent<engine::Button>();
   auto* text = world.CreateGameObject("Text", go->transform());
-  engine::RectTransform::Ensure(text)->Stretch();
+  auto* textRect = engine::RectTransform::Ensure(text);
+  textRect->Stretch();
+  textRect->SetSizeDelta({-24, -8});
   auto* t = text->AddComponent<engine::Text>();
   t->text = label;
-  t->color = {0.12f, 0.14f, 0.25f, 1.0f};
-  t->fontSize = 48;
+  t->color = theme::kButtonText;
+  // Long labels on small buttons shrink to one line rather than wrapping.
+  t->fontSize = std::min(48.0f, std::max(28.0f, (size.x - 24) / (0.58f * static_cast<float>(std::max<size_t>(label.size(), 1)))));
   t->alignment = engine::TextAnchor::MiddleCenter;
   t->raycastTarget = false;
   if (onClick) button->onClick.AddListener(button, std::move(onClick));

@@ -19,6 +19,15 @@ class World;
 
 namespace uikit {
 
+// The game's colours: bright, friendly and high in contrast for young
+// readers.
+namespace theme {
+inline constexpr engine::Color kButton{0.20f, 0.45f, 0.92f, 1.0f};
+inline constexpr engine::Color kButtonText{1.0f, 1.0f, 1.0f, 1.0f};
+// The rounded button picture the renderer's art paints.
+inline constexpr const char* kButtonSprite = "button";
+}  // namespace theme
+
 engine::GameObject* Node(engine::World& world, const std::string& name, engine::Transform* parent,
                          engine::Vector2 position, engine::Vector2 size);
 // A root canvas (or a nested one that draws above its parent's at `order`).

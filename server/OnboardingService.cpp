@@ -1,0 +1,99 @@
+#include "server/OnboardingService.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "server/ServerConfig.h"
+
+namespace server {
+
+namespace {
+
+using nlohmann::json;
+
+// Lower-case letters, digits and dashes, then ".png": a name that can only
+// ever be a file of that one folder.
+bool IsPictureName(const std::string& name) {
+  const std::string suffix = ".png";
+  if (name.size() <= suffix.size() || name.size() > 64 || name.compare(name.size() - 4, 4, suffix) != 0) return false;
+  for (size_t i = 0; i + suffix.size() < name.size(); ++i) {
+    char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  }
+  return true;
+}
+
+std::string ReadAll(const std::filesystem::path& path, size_t most) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ConfigError("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (text.str().size() > most) throw ConfigError(path.string() + " is too large");
+  return text.str();
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+OnboardingService OnboardingService::Load(const std::filesystem::path& file) {
+  const std::string where = file.string();
+  json root = json::parse(ReadAll(file, kMaxPictureBytes), nullptr, /*allow_exceptions=*/false);
+  if (!root.is_object()) throw ConfigError(where + ": not a JSON object");
+  OnboardingService s;
+  const std::filesystem::path folder = file.parent_path() / "onboarding-pictures";
+  for (const auto& [platform, countries] : root.items()) {
+    if (platform != "android" && platform != "ios")
+      throw ConfigError(where + ": unknown platform \"" + platform + "\"");
+    if (!countries.is_object()) throw ConfigError(where + ": \"" + platform + "\" must be an object of countries");
+    for (const auto& [country, rewards] : countries.items()) {
+      if (!rewards.is_array()) throw ConfigError(where + ": " + platform + "." + country + " must be a list");
+      auto& list = s.lists_[platform][Upper(country)];
+      for (const auto& r : rewards) {
+        if (!r.is_object() || !r.contains("rewardName") || !r["rewardName"].is_string() || !r.contains("picture") ||
+            !r["picture"].is_string() || r.size() != 2) {
+          throw ConfigError(where + ": every reward of " + platform + "." + country +
+                            " needs exactly \"rewardName\" and \"picture\"");
+        }
+        const std::string picture = r["picture"];
+        if (!IsPictureName(picture)) throw ConfigError(where + ": bad picture name \"" + picture + "\"");
+        if (!s.pictures_.count(picture)) s.pictures_[picture] = ReadAll(folder / picture, kMaxPictureBytes);
+        list.push_back({r["rewardName"], picture});
+      }
+    }
+  }
+  return s;
+}
+
+Reply OnboardingService::Rewards(const json& body) const {
+  const char* const kTryAgain = "Something went wrong. Please try again.";
+  if (!body.is_object()) return Reply::Refusal(400, "not_an_object", kTryAgain);
+  for (const char* name : {"platform", "countryCode"}) {
+    if (!body.contains(name)) return Reply::Refusal(400, std::string("missing_field: ") + name, kTryAgain);
+    if (!body[name].is_string()) return Reply::Refusal(400, std::string("not_text: ") + name, kTryAgain);
+  }
+  nlohmann::ordered_json answer = nlohmann::ordered_json::array();
+  auto platform = lists_.find(body["platform"].get<std::string>());
+  if (platform != lists_.end()) {
+    auto country = platform->second.find(Upper(body["countryCode"].get<std::string>()));
+    if (country != platform->second.end()) {
+      for (const auto& r : country->second) {
+        answer.push_back({{"rewardName", r.name}, {"imageUrl", publicUrl_ + kPicturePath + r.picture}});
+      }
+    }
+  }
+  return Reply{200, answer};
+}
+
+const std::string* OnboardingService::Picture(std::string_view name) const {
+  auto it = pictures_.find(name);
+  return it == pictures_.end() ? nullptr : &it->second;
+}
+
+}  // namespace server
