@@ -38,7 +38,9 @@ Color MaterialColour(const engine::Renderer* r, Color fallback) {
   return m ? m->color() : fallback;
 }
 
-Color Shade(Color c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
+Color Shade(Color c, float k) {
+  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
 
 // A small, steady pseudo-random number for scenery at a place: the same
 // tree stands in the same spot every frame.
@@ -126,8 +128,8 @@ void FireElemental(const GameObject& go, std::vector<engine::ArtPart>& out) {
   for (int i = 0; i < 5; ++i) {
     float a = static_cast<float>(i) / 4 - 0.5f;
     float flick = 0.15f * std::sin(t * 7 + static_cast<float>(i) * 1.7f);
-    head.Add(PrimitiveType::Capsule, {a * 0.8f, 0.55f + flick * 0.5f, -0.05f},
-             {0.28f, 0.7f + flick, 0.28f}, i % 2 ? core : flame, {0, 0, -a * 40}, 0.85f);
+    head.Add(PrimitiveType::Capsule, {a * 0.8f, 0.55f + flick * 0.5f, -0.05f}, {0.28f, 0.7f + flick, 0.28f},
+             i % 2 ? core : flame, {0, 0, -a * 40}, 0.85f);
   }
   // Angry, friendly eyes and a grin.
   for (float x : {-0.22f, 0.22f}) {
@@ -185,7 +187,8 @@ void Meteor(const GameObject& go, std::vector<engine::ArtPart>& out) {
   at.Ball({0, 0, 0}, Vector3(1.35f), Color{1, 0.55f, 0.1f, 0.35f}, 1);
   for (int i = 1; i <= 5; ++i) {
     float f = static_cast<float>(i);
-    at.Ball({0, 0.55f * f, 0.35f * f}, Vector3(1.1f - 0.17f * f), Color{1, 0.75f - 0.08f * f, 0.2f, 0.5f - 0.08f * f}, 1);
+    at.Ball({0, 0.55f * f, 0.35f * f}, Vector3(1.1f - 0.17f * f), Color{1, 0.75f - 0.08f * f, 0.2f, 0.5f - 0.08f * f},
+            1);
   }
 }
 
@@ -227,13 +230,14 @@ void FinishLine(const GameObject& go, std::vector<engine::ArtPart>& out) {
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < squares; ++i) {
       bool dark = (i + row) % 2 == 0;
-      at.Box({-size.x / 2 + w * (static_cast<float>(i) + 0.5f), 0, (static_cast<float>(row) - 0.5f) * w}, {w, size.y, w},
-             dark ? Color{0.12f, 0.12f, 0.16f, 1} : Color{1, 1, 1, 1});
+      at.Box({-size.x / 2 + w * (static_cast<float>(i) + 0.5f), 0, (static_cast<float>(row) - 0.5f) * w},
+             {w, size.y, w}, dark ? Color{0.12f, 0.12f, 0.16f, 1} : Color{1, 1, 1, 1});
     }
   const Color post{0.95f, 0.95f, 1, 1};
   // High enough to stay above the win camera's view, which looks back at
   // the line from just past it.
-  for (float x : {-size.x / 2 - 0.2f, size.x / 2 + 0.2f}) at.Add(PrimitiveType::Cylinder, {x, 1.9f, 0}, {0.18f, 3.8f, 0.18f}, post);
+  for (float x : {-size.x / 2 - 0.2f, size.x / 2 + 0.2f})
+    at.Add(PrimitiveType::Cylinder, {x, 1.9f, 0}, {0.18f, 3.8f, 0.18f}, post);
   at.Box({0, 3.65f, 0}, {size.x + 0.6f, 0.45f, 0.15f}, Color{0.95f, 0.3f, 0.4f, 1});
   const Color balloons[] = {{1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 0.85f, 0.35f, 1}};
   for (int i = 0; i < 9; ++i) {
@@ -354,7 +358,8 @@ void MenuGround(const GameObject& go, std::vector<engine::ArtPart>& out) {
     Tree(at, static_cast<float>(i) * 6 - far, 5 + Hash(id, 61) * 3, 0.9f + Hash(id, 63) * 0.5f, id & 7);
     Flower(at, static_cast<float>(i) * 6 - far + 2, 1.4f + Hash(id, 65), id);
   }
-  for (int i = 0; i < 5; ++i) Cloud(at, {-14 + static_cast<float>(i) * 7 - std::fmod(offset * 0.1f, 7.0f), 4.5f + Hash(i, 67) * 1.5f, 18}, 0.6f);
+  for (int i = 0; i < 5; ++i)
+    Cloud(at, {-14 + static_cast<float>(i) * 7 - std::fmod(offset * 0.1f, 7.0f), 4.5f + Hash(i, 67) * 1.5f, 18}, 0.6f);
 }
 
 bool BearBody(const GameObject* go) {
@@ -374,7 +379,8 @@ ArtKind GameArt::KindOf(const GameObject& go) {
   if (const engine::Transform* parent = go.transform()->parent()) {
     const std::string& group = parent->gameObject()->name;
     const engine::Transform* owner = parent->parent();
-    if ((group == "Hats" || group == "Glasses") && owner && BearBody(owner->gameObject())) return ArtKind::BearAccessory;
+    if ((group == "Hats" || group == "Glasses") && owner && BearBody(owner->gameObject()))
+      return ArtKind::BearAccessory;
   }
   if (go.GetComponent<::Podium>()) return ArtKind::Podium;
   const std::string& n = go.name;

@@ -19,7 +19,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 Color Tint(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
-Color Shade(Color c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
+Color Shade(Color c, float k) {
+  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
 Color Alpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
 const Color kInk{0.13f, 0.12f, 0.22f, 1};
@@ -144,7 +146,8 @@ void BossFace(const Frame& f, int which, Color tint, Painter2D& p) {
     p.Line(f.at(x * 1.5f, 0.12f), f.at(x * 0.5f, 0.05f), f.s * 0.07f, Tint(kInk, tint));
   }
   p.Ellipse(f.at(0, -0.45f), {f.s * 0.22f, f.s * 0.09f}, Tint({0.45f, 0.1f, 0.05f, 1}, tint));
-  for (float x : {-0.08f, 0.08f}) p.Triangle(f.at(x - 0.05f, -0.38f), f.at(x + 0.05f, -0.38f), f.at(x, -0.46f), Tint(kWhite, tint));
+  for (float x : {-0.08f, 0.08f})
+    p.Triangle(f.at(x - 0.05f, -0.38f), f.at(x + 0.05f, -0.38f), f.at(x, -0.46f), Tint(kWhite, tint));
 }
 
 void TopicIcon(const Frame& f, std::string_view topic, Color tint, Painter2D& p) {
@@ -152,10 +155,10 @@ void TopicIcon(const Frame& f, std::string_view topic, Color tint, Painter2D& p)
     std::string_view name;
     Color colour;
   };
-  const Look looks[] = {{"animals", {1, 0.6f, 0.25f, 1}},    {"boss", {0.95f, 0.3f, 0.2f, 1}},
+  const Look looks[] = {{"animals", {1, 0.6f, 0.25f, 1}},      {"boss", {0.95f, 0.3f, 0.2f, 1}},
                         {"dinosaurs", {0.4f, 0.75f, 0.3f, 1}}, {"geography", {0.25f, 0.6f, 0.95f, 1}},
-                        {"human_body", {1, 0.45f, 0.55f, 1}}, {"inventions", {1, 0.8f, 0.2f, 1}},
-                        {"oceans", {0.2f, 0.75f, 0.85f, 1}},  {"space", {0.35f, 0.3f, 0.7f, 1}},
+                        {"human_body", {1, 0.45f, 0.55f, 1}},  {"inventions", {1, 0.8f, 0.2f, 1}},
+                        {"oceans", {0.2f, 0.75f, 0.85f, 1}},   {"space", {0.35f, 0.3f, 0.7f, 1}},
                         {"weather", {0.45f, 0.75f, 1, 1}}};
   Color bg{0.7f, 0.7f, 0.8f, 1};
   for (const Look& l : looks)
@@ -165,7 +168,8 @@ void TopicIcon(const Frame& f, std::string_view topic, Color tint, Painter2D& p)
   Color w = Tint(kWhite, tint);
   if (topic == "animals") {
     p.Ellipse(f.at(0, -0.2f), {f.s * 0.32f, f.s * 0.26f}, w);
-    for (int i = 0; i < 4; ++i) p.Disc(f.at(-0.36f + 0.24f * static_cast<float>(i), 0.2f + (i == 1 || i == 2 ? 0.12f : 0)), f.s * 0.12f, w);
+    for (int i = 0; i < 4; ++i)
+      p.Disc(f.at(-0.36f + 0.24f * static_cast<float>(i), 0.2f + (i == 1 || i == 2 ? 0.12f : 0)), f.s * 0.12f, w);
   } else if (topic == "boss") {
     BossFace({f.c, f.s * 0.7f}, 0, tint, p);
   } else if (topic == "dinosaurs") {
@@ -214,9 +218,8 @@ void Wheel(const engine::Image& image, const Frame& f, Color tint, Painter2D& p)
     if (t->GetChild(i)->gameObject()->name.rfind("Section ", 0) == 0) ++sections;
   if (sections < 2) sections = 8;
   float turn = engine::ToEuler(t->rotation()).z;
-  const Color colours[] = {{1, 0.42f, 0.42f, 1},  {1, 0.72f, 0.25f, 1},  {1, 0.9f, 0.35f, 1},
-                           {0.45f, 0.85f, 0.45f, 1}, {0.35f, 0.75f, 1, 1}, {0.6f, 0.5f, 1, 1},
-                           {1, 0.55f, 0.8f, 1},   {0.35f, 0.85f, 0.8f, 1}};
+  const Color colours[] = {{1, 0.42f, 0.42f, 1}, {1, 0.72f, 0.25f, 1}, {1, 0.9f, 0.35f, 1}, {0.45f, 0.85f, 0.45f, 1},
+                           {0.35f, 0.75f, 1, 1}, {0.6f, 0.5f, 1, 1},   {1, 0.55f, 0.8f, 1}, {0.35f, 0.85f, 0.8f, 1}};
   p.Disc(f.at(0, -0.03f), f.s, Tint({0, 0, 0, 0.25f}, tint));
   p.Disc(f.c, f.s, Tint(kWhite, tint));
   float r = f.s * 0.93f;
@@ -230,7 +233,8 @@ void Wheel(const engine::Image& image, const Frame& f, Color tint, Painter2D& p)
     for (int k = 0; k < pieces; ++k) {
       float a0 = (mid - step / 2 + step * static_cast<float>(k) / static_cast<float>(pieces)) * kPi / 180;
       float a1 = (mid - step / 2 + step * static_cast<float>(k + 1) / static_cast<float>(pieces)) * kPi / 180;
-      p.Triangle(f.c, {f.c.x + std::cos(a0) * r, f.c.y + std::sin(a0) * r}, {f.c.x + std::cos(a1) * r, f.c.y + std::sin(a1) * r}, c);
+      p.Triangle(f.c, {f.c.x + std::cos(a0) * r, f.c.y + std::sin(a0) * r},
+                 {f.c.x + std::cos(a1) * r, f.c.y + std::sin(a1) * r}, c);
     }
     float edge = (mid - step / 2) * kPi / 180;
     p.Line(f.c, {f.c.x + std::cos(edge) * r, f.c.y + std::sin(edge) * r}, f.s * 0.02f, Tint(kWhite, tint));
@@ -273,11 +277,12 @@ void BearFace(const Frame& f, Color fur, Color tint, Painter2D& p) {
 }  // namespace
 
 bool SpriteArt::Knows(std::string_view s) {
-  for (std::string_view name : {"button", "coin", "heart_full", "heart_half", "heart_empty", "countdown_3",
-                                "countdown_2", "countdown_1", "countdown_go", "trophy_gold", "trophy_silver",
-                                "trophy_bronze", "trophy_fourth", "check_mark", "loading_icon", "progress_fill",
-                                "wheel", "wheel_pointer", "boss_0", "boss_1", "boss_2", "reward_eyes",
-                                "reward_gold_skin", "store_badge", "legacy_banner", "level_dot"})
+  for (std::string_view name : {"button",        "coin",          "heart_full",       "heart_half",   "heart_empty",
+                                "countdown_3",   "countdown_2",   "countdown_1",      "countdown_go", "trophy_gold",
+                                "trophy_silver", "trophy_bronze", "trophy_fourth",    "check_mark",   "loading_icon",
+                                "progress_fill", "wheel",         "wheel_pointer",    "boss_0",       "boss_1",
+                                "boss_2",        "reward_eyes",   "reward_gold_skin", "store_badge",  "legacy_banner",
+                                "level_dot"})
     if (s == name) return true;
   return s.rfind("topic_", 0) == 0;
 }

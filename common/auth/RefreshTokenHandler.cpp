@@ -24,6 +24,7 @@ std::string RefreshTokenHandler::REFRESH_TOKEN_API() {
 
 void RefreshTokenHandler::RefreshToken(std::function<void(bool)> callback) {
   callbackAction = std::move(callback);
+  lastRefreshRefused = false;
   postRequestHandler = std::make_unique<Orvane::Common::API::NetworkRequestHandler>(this, apiData);
   if (isOfflineVersion) {
     isRefreshed = true;
@@ -88,6 +89,7 @@ void RefreshTokenHandler::Fail(const std::string& body, long status) {
     message = &json["error"]["message"];
   }
   if (message) {
+    lastRefreshRefused = status >= 400 && status < 500;
     engine::Log::Warning("Token refresh refused (HTTP " + std::to_string(status) + ")");
     if (auto* text = messageText.get()) text->text = "Reauthentication failed...\n" + message->get<std::string>();
   } else {

@@ -32,6 +32,10 @@ class RefreshTokenHandler : public engine::MonoBehaviour {
   engine::Ref<UserAuthenticationToken> authenticationToken;
   std::unique_ptr<Orvane::Common::API::IPostRequestHandler> postRequestHandler;
   bool isRefreshed = false;
+  // True when the last refresh that ended was refused by the provider: an
+  // HTTP 4xx with its error body. Connection errors and 5xx answers are not
+  // refusals; the stored sign-in may still be good.
+  bool lastRefreshRefused = false;
   engine::Ref<engine::Text> messageText;
   // The callback of the refresh in progress; a later call replaces it, and
   // every running refresh ends with the one given last.

@@ -24,8 +24,7 @@ char32_t Decode(const std::string& s) {
   if (b(0) < 0x80) return b(0);
   if ((b(0) >> 5) == 6 && s.size() >= 2) return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
   if ((b(0) >> 4) == 14 && s.size() >= 3) return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-  if (s.size() >= 4)
-    return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
+  if (s.size() >= 4) return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
   return 0;
 }
 
@@ -133,7 +132,8 @@ void Painter2D::TextPass(const std::string& text, Vector2 centre, float height, 
   for (const GlyphImage* g : glyphs) {
     if (!g) continue;
     float top = baseline + static_cast<float>(g->ascent);
-    batch_->Quad({x, top - static_cast<float>(g->height), 0}, {x + static_cast<float>(g->width), top - static_cast<float>(g->height), 0},
+    batch_->Quad({x, top - static_cast<float>(g->height), 0},
+                 {x + static_cast<float>(g->width), top - static_cast<float>(g->height), 0},
                  {x + static_cast<float>(g->width), top, 0}, {x, top, 0}, c, g->texture, {0, 1, 1, 0});
     x += static_cast<float>(g->width);
   }

@@ -51,11 +51,10 @@ TEST(BearPoseTest, EachStateHasItsOwnShape) {
     float minLift, maxLift, minArmsUp, minHeadTilt;
   };
   const Case cases[] = {
-      {"Victory", 0.0f, 0.0f, 0.01f, 120, -90},   // on the ground between jumps, arms high
-      {"Victory", 0.3f, 0.3f, 0.4f, 120, -90},    // at the top of a jump
-      {"Lose", 0.4f, 0.0f, 0.001f, 0, 20},        // head bowed, feet down
-      {"Idle", 0.3f, 0.0f, 0.001f, 0, -1},
-      {"Something Else", 0.3f, 0.0f, 0.001f, 0, -1},  // stands as idle
+      {"Victory", 0.0f, 0.0f, 0.01f, 120, -90},  // on the ground between jumps, arms high
+      {"Victory", 0.3f, 0.3f, 0.4f, 120, -90},   // at the top of a jump
+      {"Lose", 0.4f, 0.0f, 0.001f, 0, 20},       // head bowed, feet down
+      {"Idle", 0.3f, 0.0f, 0.001f, 0, -1},      {"Something Else", 0.3f, 0.0f, 0.001f, 0, -1},  // stands as idle
   };
   for (const Case& c : cases) {
     BearPose p = BearPose::For(c.state, c.seconds, c.state == std::string("Lose") ? 1.6f : 1.2f);
@@ -72,8 +71,7 @@ class GameArtTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    engine::Settings::LoadText(std::string(R"({"assets":{"dataDir":")") + GLYPHDASH_SOURCE_DIR +
-                               R"(/assets/data"}})");
+    engine::Settings::LoadText(std::string(R"({"assets":{"dataDir":")") + GLYPHDASH_SOURCE_DIR + R"(/assets/data"}})");
   }
   void TearDown() override {
     engine::Settings::Clear();
@@ -185,9 +183,9 @@ TEST(SpriteArtTest, PaintsEveryPictureTheDataNames) {
     std::ifstream in(std::string(GLYPHDASH_SOURCE_DIR) + "/assets/data/" + file);
     return nlohmann::json::parse(in);
   };
-  std::vector<std::string> names{"button", "coin", "heart_full", "heart_half", "heart_empty", "check_mark",
-                                 "wheel", "wheel_pointer", "boss_0", "boss_1", "boss_2", "progress_fill",
-                                 "level_dot"};
+  std::vector<std::string> names{"button",     "coin",          "heart_full",    "heart_half", "heart_empty",
+                                 "check_mark", "wheel",         "wheel_pointer", "boss_0",     "boss_1",
+                                 "boss_2",     "progress_fill", "level_dot"};
   nlohmann::json race = read("race.json");
   for (const auto& n : race["countdownImages"]) names.push_back(n.get<std::string>());
   for (const auto& n : race["trophies"]) names.push_back(n.get<std::string>());

@@ -143,10 +143,14 @@ TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
     std::optional<Answer> answer;
     std::string shown;  // the on-screen message, "" when none
     bool unreadable;    // "Unable to refresh toke" in the log
+    bool refusal = false;  // a definite refusal: the sign-in itself is bad
   };
   const std::vector<Case> cases = {
       {"refused", Answer::Json(R"({"error":{"code":400,"message":"INVALID_REFRESH_TOKEN","status":"x"}})", 400),
-       "Reauthentication failed...\nINVALID_REFRESH_TOKEN", false},
+       "Reauthentication failed...\nINVALID_REFRESH_TOKEN", false, true},
+      // The provider's error body on a failing server is no refusal.
+      {"server failing", Answer::Json(R"({"error":{"code":503,"message":"BACKEND_DOWN","status":"x"}})", 503),
+       "Reauthentication failed...\nBACKEND_DOWN", false, false},
       {"error page", Answer::Status(502, "<html>Bad gateway</html>"), "", true},
       {"no network", std::nullopt, "", true},
       // A success status is no success without both tokens and a lifetime.
@@ -172,6 +176,7 @@ TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
     EXPECT_EQ(TokenFile(), fileBefore);
     EXPECT_EQ(message->text, c.shown);
     EXPECT_EQ(Logged(engine::LogLevel::Error, "Unable to refresh toke"), c.unreadable);
+    EXPECT_EQ(refresher->lastRefreshRefused, c.refusal);
   }
   EXPECT_FALSE(refresher->IsTokenRefreshed());
 }

@@ -256,8 +256,6 @@ void HCUIManager::Authenticate() {
     StepFailed();
     return;
   }
-  // The handler writes the provider's refusal here; it tells a refusal
-  // from a server that could not be reached.
   SetText(refreshTokenHandler->messageText.get(), "");
   engine::Ref<HCUIManager> self(this);
   refreshTokenHandler->RefreshToken([self](bool refreshed) {
@@ -288,15 +286,7 @@ void HCUIManager::OnStartUpRefresh(bool refreshed) {
 }
 
 bool HCUIManager::LastRefreshWasRefused() const {
-  // The provider's error body is what makes the handler write its message.
-  const auto* text = refreshTokenHandler ? refreshTokenHandler->messageText.get() : nullptr;
-  if (!text || text->text.rfind("Reauthentication failed...", 0) != 0) return false;
-  const std::string address = engine::Url::ForLog(RefreshTokenHandler::REFRESH_TOKEN_API());
-  const auto& recent = engine::WebSystem::RecentRequests();
-  for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
-    if (it->address == address) return it->status >= 400 && it->status < 500;
-  }
-  return false;
+  return refreshTokenHandler && refreshTokenHandler->lastRefreshRefused;
 }
 
 void HCUIManager::SignInAnonymously() {

@@ -51,8 +51,8 @@ engine::Image* Picture(engine::World& world, const std::string& name, engine::Tr
   return image;
 }
 
-engine::Text* Label(engine::World& world, const std::string& name, engine::Transform* parent,
-                    const std::string& text, engine::Vector2 position, engine::Vector2 size, float fontSize) {
+engine::Text* Label(engine::World& world, const std::string& name, engine::Transform* parent, const std::string& text,
+                    engine::Vector2 position, engine::Vector2 size, float fontSize) {
   auto* label = Node(world, name, parent, position, size)->AddComponent<engine::Text>();
   label->text = text;
   label->fontSize = fontSize;
@@ -79,7 +79,8 @@ engine::Button* MakeButton(engine::World& world, const std::string& name, engine
   t->text = label;
   t->color = theme::kButtonText;
   // Long labels on small buttons shrink to one line rather than wrapping.
-  t->fontSize = std::min(48.0f, std::max(28.0f, (size.x - 24) / (0.58f * static_cast<float>(std::max<size_t>(label.size(), 1)))));
+  t->fontSize =
+      std::min(48.0f, std::max(28.0f, (size.x - 24) / (0.58f * static_cast<float>(std::max<size_t>(label.size(), 1)))));
   t->alignment = engine::TextAnchor::MiddleCenter;
   t->raycastTarget = false;
   if (onClick) button->onClick.AddListener(button, std::move(onClick));

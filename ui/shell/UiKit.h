@@ -34,12 +34,12 @@ engine::GameObject* Node(engine::World& world, const std::string& name, engine::
 engine::Canvas* MakeCanvas(engine::World& world, const std::string& name, int order,
                            engine::Transform* parent = nullptr);
 // A full-size panel of the parent.
-engine::Image* Panel(engine::World& world, const std::string& name, engine::Transform* parent,
-                     engine::Color color, bool blocksPointer);
+engine::Image* Panel(engine::World& world, const std::string& name, engine::Transform* parent, engine::Color color,
+                     bool blocksPointer);
 engine::Image* Picture(engine::World& world, const std::string& name, engine::Transform* parent,
                        engine::Vector2 position, engine::Vector2 size, const std::string& sprite = "");
-engine::Text* Label(engine::World& world, const std::string& name, engine::Transform* parent,
-                    const std::string& text, engine::Vector2 position, engine::Vector2 size, float fontSize = 48);
+engine::Text* Label(engine::World& world, const std::string& name, engine::Transform* parent, const std::string& text,
+                    engine::Vector2 position, engine::Vector2 size, float fontSize = 48);
 // A button with a child "Text" label; onClick is attached to its click.
 engine::Button* MakeButton(engine::World& world, const std::string& name, engine::Transform* parent,
                            const std::string& label, engine::Vector2 position, engine::Vector2 size,
