@@ -25,6 +25,8 @@ std::mutex gLogMutex;
 
 const char* const kTryAgain = "Something went wrong. Please try again.";
 
+constexpr size_t kKeepAliveRequests = 1000;
+
 bool IsTokenPath(const std::string& path) { return path == HttpApi::kTokenPath; }
 
 Reply RefusalFor(const std::string& path, int status, const std::string& code, const std::string& message) {
@@ -156,6 +158,10 @@ void HttpApi::Install(httplib::Server& server) {
   // Answers go out in more than one write; without this each small answer
   // waits for the client's delayed acknowledgement (tens of milliseconds).
   server.set_tcp_nodelay(true);
+  // The library's default closes a connection after five requests, so a busy
+  // client spent a fifth of its requests on new connections. Idle connections
+  // still close after the keep-alive timeout.
+  server.set_keep_alive_max_count(kKeepAliveRequests);
 
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     tRequestStart = Clock::now();

@@ -335,14 +335,12 @@ GameProgress SqliteStore::GetGameProgress(const std::string& accountId, const st
 
 // A row can only be made for an account that exists (the foreign key sees to
 // that, in the same statement), so an account deleted after its token was
-// made gets nothing.
-std::optional<int64_t> SqliteStore::UpsertBalance(const char* sql, const std::string& accountId,
-                                                  const std::string& gameId, std::initializer_list<int64_t> numbers) {
-  std::lock_guard lock(mutex_);
-  SqliteStatement upsert(db_, sql, statements_);
-  upsert.BindText(1, accountId).BindText(2, gameId);
-  int index = 3;
-  for (int64_t n : numbers) upsert.BindInt(index++, n);
+// made gets nothing. A failed foreign key ends only its own statement, never
+// the transaction around it.
+std::optional<int64_t> SqliteStore::RunBalanceUpdate(const BalanceUpdate& update) {
+  SqliteStatement upsert(db_, update.sql, statements_);
+  upsert.BindText(1, update.accountId).BindText(2, update.gameId);
+  for (size_t i = 0; i < update.count; ++i) upsert.BindInt(static_cast<int>(i) + 3, update.numbers[i]);
   try {
     if (!upsert.Step()) throw StoreError("a balance update returned nothing");
   } catch (const StoreError&) {
@@ -353,6 +351,64 @@ std::optional<int64_t> SqliteStore::UpsertBalance(const char* sql, const std::st
   while (upsert.Step()) {
   }
   return value;
+}
+
+void SqliteStore::RunBalanceBatch(const std::vector<BalanceUpdate*>& batch) {
+  try {
+    std::lock_guard lock(mutex_);
+    if (batch.size() == 1) {
+      batch.front()->result = RunBalanceUpdate(*batch.front());  // a transaction of its own
+      return;
+    }
+    SqliteTransaction transaction(db_, statements_);
+    for (BalanceUpdate* update : batch) update->result = RunBalanceUpdate(*update);
+    transaction.Commit();
+  } catch (...) {
+    // A failed batch was rolled back as a whole, so none of it counts.
+    const std::exception_ptr error = std::current_exception();
+    for (BalanceUpdate* update : batch) {
+      update->result.reset();
+      update->error = error;
+    }
+  }
+}
+
+// The first update to find no batch running writes every update waiting, its
+// own among them. While more arrive it goes on writing them (a few batches at
+// most, since its own answer waits meanwhile), then hands on to one waiter.
+// Each waiter sleeps on its own update, so finishing a batch wakes only the
+// threads whose updates it wrote.
+std::optional<int64_t> SqliteStore::UpsertBalance(const char* sql, const std::string& accountId,
+                                                  const std::string& gameId, std::initializer_list<int64_t> numbers) {
+  constexpr int kBatchesPerWriter = 4;
+  BalanceUpdate update{sql, accountId, gameId};
+  if (numbers.size() > update.numbers.size()) throw StoreError("a balance update with too many numbers");
+  for (int64_t n : numbers) update.numbers[update.count++] = n;
+  std::unique_lock lock(batchMutex_);
+  pendingUpdates_.push_back(&update);
+  while (!update.done) {
+    if (batchRunning_) {
+      update.wake.wait(lock);
+      continue;
+    }
+    batchRunning_ = true;
+    std::vector<BalanceUpdate*> batch;
+    for (int round = 0; round < kBatchesPerWriter && !pendingUpdates_.empty(); ++round) {
+      batch.swap(pendingUpdates_);
+      lock.unlock();
+      RunBalanceBatch(batch);
+      lock.lock();
+      for (BalanceUpdate* written : batch) {
+        written->done = true;
+        if (written != &update) written->wake.notify_one();
+      }
+      batch.clear();
+    }
+    batchRunning_ = false;
+    if (!pendingUpdates_.empty()) pendingUpdates_.front()->wake.notify_one();
+  }
+  if (update.error) std::rethrow_exception(update.error);
+  return update.result;
 }
 
 std::optional<int64_t> SqliteStore::AddXp(const std::string& accountId, const std::string& gameId, int64_t toAdd,

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
@@ -17,7 +19,10 @@ namespace server {
 // The embedded store: one SQLite file in WAL mode (readers never wait for the
 // writer), foreign keys on so that deleting an account deletes what hangs on
 // it. One connection, used by one request thread at a time; a second one
-// copies the log back into the database in the background.
+// copies the log back into the database in the background. Balance updates
+// that arrive while another is being written are committed together in one
+// transaction (each still answered with its own result), so a busy server
+// pays for one commit per batch instead of one per request.
 class SqliteStore : public Store {
  public:
   // Opens or creates the database (readable by its owner only, since it holds
@@ -63,7 +68,29 @@ class SqliteStore : public Store {
   std::optional<int64_t> UpsertBalance(const char* sql, const std::string& accountId, const std::string& gameId,
                                        std::initializer_list<int64_t> numbers);
 
+  // One balance update waiting for, or done by, a batch.
+  struct BalanceUpdate {
+    const char* sql;
+    const std::string& accountId;
+    const std::string& gameId;
+    std::array<int64_t, 3> numbers{};
+    size_t count = 0;
+    std::optional<int64_t> result{};
+    std::exception_ptr error{};
+    bool done = false;
+    std::condition_variable wake{};  // done, or asked to write the next batch
+  };
+  // Runs the statement of one update; nullopt when its account is gone.
+  std::optional<int64_t> RunBalanceUpdate(const BalanceUpdate& update);
+  // Runs `batch` in one transaction under the store's lock; every update gets
+  // its result, or all of them the error when the transaction fails.
+  void RunBalanceBatch(const std::vector<BalanceUpdate*>& batch);
+
   void CheckpointNowAndThen();
+
+  std::mutex batchMutex_;
+  std::vector<BalanceUpdate*> pendingUpdates_;
+  bool batchRunning_ = false;
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -1,5 +1,6 @@
 // glyphdash-server: the backend that a family or a school runs for the game.
 #include <httplib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Each request thread frees what it allocated for a request, and glibc
+  // would hand the top of that thread's heap back to the kernel again and
+  // again; every such madvise stops all the server's threads to flush their
+  // TLBs. Keeping a few MiB per heap costs little.
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
 
   server::ServerConfig config;
   try {

@@ -282,7 +282,7 @@ bool SpriteArt::Knows(std::string_view s) {
                                 "trophy_silver", "trophy_bronze", "trophy_fourth",    "check_mark",   "loading_icon",
                                 "progress_fill", "wheel",         "wheel_pointer",    "boss_0",       "boss_1",
                                 "boss_2",        "reward_eyes",   "reward_gold_skin", "store_badge",  "legacy_banner",
-                                "level_dot"})
+                                "level_dot",     "logo"})
     if (s == name) return true;
   return s.rfind("topic_", 0) == 0;
 }
@@ -363,6 +363,11 @@ bool SpriteArt::Paint(const engine::Image& image, const Rect& r, Color tint, Pai
     // One of the menu's level dots: a gold star on a white disc.
     p.Disc(f.c, f.s, Tint(kWhite, tint));
     p.Star(f.c, f.s * 0.8f, f.s * 0.36f, 5, Tint({1, 0.75f, 0.1f, 1}, tint));
+  } else if (s == "logo") {
+    // The game's badge: the brown bear on a bright disc.
+    p.Disc(f.c, f.s, Tint(kWhite, tint));
+    p.Disc(f.c, f.s * 0.9f, Tint({0.25f, 0.6f, 0.95f, 1}, tint));
+    BearFace({f.c, f.s * 0.75f}, {0.62f, 0.4f, 0.22f, 1}, tint, p);
   } else if (s == "store_badge") {
     p.RoundBox(r, r.height * 0.25f, Tint(kInk, tint));
     p.Label("Get it", f.c, r.height * 0.35f, Tint(kWhite, tint));

@@ -55,8 +55,7 @@ void WebRequest::LoadImage(const std::string& url, TextureCallback callback, eng
       if (auto* element = target.get()) {
         // The whole picture, by the name the renderer finds it under.
         const std::string sprite = SpriteNameFor(url);
-        engine::SpriteTable::Register(
-            sprite, engine::Vector2(static_cast<float>(texture->width), static_cast<float>(texture->height)));
+        engine::SpriteTable::RegisterPixels(sprite, texture);
         element->sprite = sprite;
       }
     }

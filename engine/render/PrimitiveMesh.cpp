@@ -1,6 +1,8 @@
 #include "engine/render/PrimitiveMesh.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace engine {
 
@@ -94,6 +96,19 @@ std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveType type) {
       break;
     case PrimitiveType::None:
       break;
+  }
+  return out;
+}
+
+PrimitiveMesh::Indexed PrimitiveMesh::BuildIndexed(PrimitiveType type) {
+  Indexed out;
+  using Key = std::tuple<float, float, float, float, float, float>;
+  std::map<Key, std::uint32_t> seen;
+  for (const MeshVertex& v : Build(type)) {
+    Key key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+    auto [it, added] = seen.try_emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
+    if (added) out.vertices.push_back(v);
+    out.indices.push_back(it->second);
   }
   return out;
 }

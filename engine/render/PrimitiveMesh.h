@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,6 +19,15 @@ struct MeshVertex {
 class PrimitiveMesh {
  public:
   static std::vector<MeshVertex> Build(PrimitiveType type);
+
+  // The same triangles with every vertex stored once: triangle i is
+  // vertices[indices[3i]], [3i+1], [3i+2]. Shared corners let the driver
+  // shade a vertex once for all its triangles.
+  struct Indexed {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+  };
+  static Indexed BuildIndexed(PrimitiveType type);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -29,44 +30,60 @@ namespace engine {
 
 namespace {
 
+// One draw per shape: every part of a frame that shares a primitive comes
+// in one instanced call, its world matrix, normal matrix, colour and glow
+// per instance. Thousands of single draws a frame made Mesa's software
+// driver hold state for each of them until the frame was rasterised.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iGlow;
+uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vGlow;
 void main() {
-  gl_Position = uMvp * vec4(aPos, 1.0);
-  vNormal = uNormal * aNormal;
-  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+  gl_Position = uViewProj * world;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vWorld = world.xyz;
+  vColor = iColor;
+  vGlow = iGlow;
 }
 )";
 
 const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in float vGlow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uEye;
-uniform float uGlow;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   // Half-Lambert: the shadow side stays readable, as a toy's would.
   float d = dot(n, -normalize(uLightDir));
   float soft = d * 0.5 + 0.5;
-  vec3 lit = uColor.rgb * (uAmbient + uLightColor * 0.62 * soft * soft);
+  vec3 lit = vColor.rgb * (uAmbient + uLightColor * 0.62 * soft * soft);
   float dist = length(vWorld - uEye);
   float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   // Glowing things (fire, lamps) shine in their own colour and through the haze.
-  lit = mix(lit, uColor.rgb * 1.15, uGlow);
-  fragColor = vec4(mix(lit, uFogColor, fog * 0.85 * (1.0 - 0.6 * uGlow)), uColor.a);
+  lit = mix(lit, vColor.rgb * 1.15, vGlow);
+  fragColor = vec4(mix(lit, uFogColor, fog * 0.85 * (1.0 - 0.6 * vGlow)), vColor.a);
 }
 )";
 
@@ -74,48 +91,93 @@ void main() {
 // sentence on the floor (0.4 units tall) gets glyphs of 64 pixels, mipmapped.
 constexpr float kWorldTextPixelsPerUnit = 160;
 
+constexpr PrimitiveType kShapes[] = {PrimitiveType::Cube,     PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                     PrimitiveType::Cylinder, PrimitiveType::Plane,  PrimitiveType::Quad};
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [type, m] : meshes_) {
     glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
     glDeleteVertexArrays(1, &m.vao);
   }
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool SceneRenderer::Init(std::string* error) {
   if (!program_.Build(kVertex, kFragment, error)) return false;
-  uMvp_ = program_.Uniform("uMvp");
-  uModel_ = program_.Uniform("uModel");
-  uNormal_ = program_.Uniform("uNormal");
-  uColor_ = program_.Uniform("uColor");
+  uViewProj_ = program_.Uniform("uViewProj");
   uLightDir_ = program_.Uniform("uLightDir");
   uLightColor_ = program_.Uniform("uLightColor");
   uAmbient_ = program_.Uniform("uAmbient");
   uFogColor_ = program_.Uniform("uFogColor");
   uFogRange_ = program_.Uniform("uFogRange");
   uEye_ = program_.Uniform("uEye");
-  uGlow_ = program_.Uniform("uGlow");
+  glGenBuffers(1, &instanceVbo_);
   return true;
 }
 
 const SceneRenderer::Mesh& SceneRenderer::MeshFor(PrimitiveType type) {
   auto it = meshes_.find(type);
   if (it != meshes_.end()) return it->second;
-  std::vector<MeshVertex> v = PrimitiveMesh::Build(type);
+  PrimitiveMesh::Indexed shape = PrimitiveMesh::BuildIndexed(type);
+  const std::vector<MeshVertex>& v = shape.vertices;
   Mesh m;
-  m.count = static_cast<int>(v.size());
+  m.count = static_cast<int>(shape.indices.size());
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ebo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.indices.size() * sizeof(std::uint32_t)),
+               shape.indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
+  // The per-instance attributes advance once per part; DrawRuns points them
+  // at the run it draws.
+  for (GLuint loc = 2; loc <= 10; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
   glBindVertexArray(0);
   return meshes_[type] = m;
+}
+
+void SceneRenderer::Queue(const ArtPart& part) {
+  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(part.model)));
+  instances_.push_back({part.model, {normal[0], normal[1], normal[2]}, part.color, part.glow});
+  shapes_.push_back(part.shape);
+}
+
+void SceneRenderer::DrawRuns(std::size_t begin, std::size_t end) {
+  static_assert(sizeof(Instance) == 30 * sizeof(float), "the instance attributes read tightly packed floats");
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (std::size_t first = begin; first < end;) {
+    std::size_t last = first + 1;
+    while (last < end && shapes_[last] == shapes_[first]) ++last;
+    const Mesh& mesh = MeshFor(shapes_[first]);
+    if (mesh.count > 0) {
+      glBindVertexArray(mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      const std::size_t base = first * sizeof(Instance);
+      auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+      for (GLuint col = 0; col < 4; ++col)
+        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + col * sizeof(Vector4)));
+      for (GLuint col = 0; col < 3; ++col)
+        glVertexAttribPointer(6 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + col * sizeof(Vector3)));
+      glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+      glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, glow)));
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(last - first));
+    }
+    first = last;
+  }
 }
 
 void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch) {
@@ -284,29 +346,27 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
     glUniform3fv(uFogColor_, 1, glm::value_ptr(fogColor));
     glUniform2f(uFogRange_, std::min(sky.fogStart, farPlane * 0.5f), std::min(sky.fogEnd, farPlane));
     glUniform3fv(uEye_, 1, glm::value_ptr(eye));
-    auto drawAll = [&](const std::vector<ArtPart>& calls) {
-      for (const ArtPart& c : calls) {
-        if (!draws(c.layer)) continue;
-        const Mesh& mesh = MeshFor(c.shape);
-        if (mesh.count == 0) continue;
-        Matrix4 mvp = vp * c.model;
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(c.model)));
-        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(c.model));
-        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(uColor_, c.color.r, c.color.g, c.color.b, c.color.a);
-        glUniform1f(uGlow_, c.glow);
-        glBindVertexArray(mesh.vao);
-        glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-      }
-    };
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
+    // The solid parts go shape by shape (the depth test orders them); glass
+    // and glow keep their far-to-near order, a run of one shape per call.
+    instances_.clear();
+    shapes_.clear();
+    for (PrimitiveType shape : kShapes)
+      for (const ArtPart& c : opaque)
+        if (c.shape == shape && draws(c.layer)) Queue(c);
+    const std::size_t solid = instances_.size();
+    sortFarToNear(eye);
+    for (const ArtPart& c : transparent)
+      if (draws(c.layer)) Queue(c);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
     glDisable(GL_BLEND);
-    drawAll(opaque);
+    DrawRuns(0, solid);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    sortFarToNear(eye);
-    drawAll(transparent);
+    DrawRuns(solid, instances_.size());
     glBindVertexArray(0);
 
     // Texts in the world lie just above whatever they are laid on.

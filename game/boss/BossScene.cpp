@@ -37,6 +37,9 @@
 #include "game/race/RaceScene.h"
 #include "game/race/Shaker.h"
 #include "ui/keyboard/OnScreenKeyboard.h"
+#include "ui/shell/GameplayUI.h"
+#include "ui/shell/HCUIManager.h"
+#include "ui/shell/MainMenuUI.h"
 #include "ui/shell/UiKit.h"
 
 using engine::AnimatorCondition;
@@ -198,10 +201,23 @@ void BuildResultScreen(World& w, Transform* ui, BossFightManager* m) {
   content->SetActive(false);
 }
 
+// The app controller and its screens outlive every scene. The menu's Play
+// button hands the screen over on the way here (menu off, in-game screen on),
+// but a fight reached another way (a script's or a deep link's load) found the
+// menu still up, drawn above the fight. The fight takes the screen itself;
+// the result screen gives it back with HCUIManager::ShowMainMenu.
+void TakeScreenFromMenu() {
+  auto* hc = Orvane::Common::UI::HCUIManager::Instance;
+  if (!hc) return;
+  if (hc->mainMenuUI) hc->mainMenuUI->gameObject()->SetActive(false);
+  if (hc->gameplayUI) hc->gameplayUI->gameObject()->SetActive(true);
+}
+
 }  // namespace
 
 void BuildBossScene(World& w) {
   RegisterBossDebugHooks();
+  TakeScreenFromMenu();
 
   GameObject* managerGo = w.CreateGameObject("Boss Fight Manager");
   auto* m = managerGo->AddComponent<BossFightManager>();

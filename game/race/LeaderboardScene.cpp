@@ -28,6 +28,10 @@ Leaderboard* BuildLeaderboard(engine::World& w, engine::Transform* canvas) {
   auto* container = uikit::Node(w, "Leaderboard Rows", panel->transform(), {0, -40}, {960, 1400});
   auto* layout = container->AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 4;
+  // Rows stack from the top at their own height: as the rows come up one by
+  // one, those already shown keep their places instead of spreading over the
+  // whole list and moving down with every new row.
+  layout->childForceExpandHeight = false;
   board->leaderboardContainer = container->transform();
   board->leaderboardShow = container->AddComponent<LeaderboardShow>();
   board->leaderboardTag =

@@ -1,6 +1,7 @@
 #include "game/race/RaceScene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -39,11 +40,13 @@
 #include "game/race/CameraFollowMain.h"
 #include "game/race/CountdownHandler.h"
 #include "game/race/EnemyAI.h"
+#include "game/race/RaceSoundCues.h"
 #include "game/race/GameManager.h"
 #include "game/race/LevelBar.h"
 #include "game/race/LoadPlayers.h"
 #include "game/race/MatchUI.h"
 #include "game/race/NameFollow.h"
+#include "game/race/PlayerManager.h"
 #include "game/race/PlayerName.h"
 #include "game/race/Podium.h"
 #include "game/race/RaceData.h"
@@ -54,6 +57,7 @@
 #include "game/race/TournamentManager.h"
 #include "game/race/UIAnimationEvents.h"
 #include "ui/keyboard/OnScreenKeyboard.h"
+#include "ui/shell/SoundHandler.h"
 #include "ui/shell/UiKit.h"
 
 namespace {
@@ -121,6 +125,8 @@ struct SceneMaterials {
 };
 
 constexpr Vector3 kBlockScale{0.45f, 0.1f, 0.45f};
+// Degrees the race camera looks above the bear it follows.
+constexpr float kRaceCameraLift = 4.0f;
 
 engine::Prefab BlockPrefab(const SceneMaterials& m) {
   return {"Block", [mat = m.block](GameObject& root) {
@@ -261,6 +267,22 @@ std::vector<std::shared_ptr<engine::AudioClip>> Clips(const std::vector<std::str
 
 // ------------------------------------------------------------ the scene
 
+// The race's music loop, at the player's music volume as the menu's is.
+void BuildRaceSounds(World& w, GameManager* gm) {
+  GameObject* go = w.CreateGameObject("Race Sound");
+  auto* music = go->AddComponent<engine::AudioSource>();
+  music->clip = engine::AudioClip::Create("music_race", 32 * 60.0f / 132);  // 32 beats at 132 a minute
+  music->loop = true;
+  music->playOnAwake = true;
+  auto* handler = go->AddComponent<SoundHandler>();
+  handler->musicArray.push_back({0.6f, music});
+  auto* effects = w.CreateGameObject("Race Sound Effects", go->transform())->AddComponent<engine::AudioSource>();
+  effects->playOnAwake = false;
+  auto* cues = go->AddComponent<RaceSoundCues>();
+  cues->gameManager = gm;
+  cues->source = effects;
+}
+
 void Build(World& w) {
   RaceData data = RaceData::Load();
   SceneMaterials m;
@@ -288,17 +310,21 @@ void Build(World& w) {
   Shape(w, "Track Floor", track->transform(), engine::PrimitiveType::Cube, {0.5f, -0.2f, 50}, {5, 0.2f, 110},
         m.track);
   GameObject* floorTextGo = w.CreateGameObject("Floor Text", track->transform());
-  floorTextGo->transform()->SetLocalPosition({0, 0.01f, 0.5f});
+  // Beside the bear's path rather than under it: the bear runs a little
+  // ahead of the letters typed and would stand on the next ones.
+  floorTextGo->transform()->SetLocalPosition({0.4f, 0.01f, 0.5f});
   floorTextGo->transform()->SetLocalEulerAngles({90, -90, 0});
   // Pivoted on its left edge, so the first letter starts at the text's
   // position on the track, ahead of the player, and the line runs down it.
   auto* floorRect = engine::RectTransform::Ensure(floorTextGo);
-  floorRect->SetSizeDelta({100, 0.5f});
+  floorRect->SetSizeDelta({100, 0.8f});
   floorRect->SetPivot({0, 0.5f});
   gm->floorText = floorTextGo->AddComponent<engine::Text>();
   gm->floorText->worldSpace = true;
   gm->floorText->enableWordWrapping = false;
-  gm->floorText->fontSize = 0.4f;
+  // Big enough for a child to read the letters ahead from the race camera;
+  // a letter stays within its half-unit step along the track.
+  gm->floorText->fontSize = 0.6f;
 
   gm->floorTile = Shape(w, "Block Marker", track->transform(), engine::PrimitiveType::Cube, {0, -0.05f, 0},
                         kBlockScale, m.block);
@@ -320,6 +346,9 @@ void Build(World& w) {
   player->transform()->SetPosition(data.playerStart);
   BearParts parts = BuildBear(w, *player, data, m, bearController);
   parts.nameText->gameObject()->AddComponent<PlayerName>()->text = parts.nameText;
+  // Seen from the race camera behind and above, a tag over the head would lie
+  // on the very letters to type next; over the bear's back it stays clear.
+  parts.nameText->transform()->SetLocalPosition({0, 1.1f, -0.45f});
   auto* upgrades = parts.animator->gameObject()->AddComponent<RunnerUpgrades>();
   upgrades->accessories = parts.accessories;
   upgrades->skins = gm->skins;
@@ -338,6 +367,10 @@ void Build(World& w) {
   follow->gameManager = gm;
   GameObject* raceCamera = w.CreateGameObject("Race Camera", rig->transform());
   raceCamera->tag = "MainCamera";
+  // The rig looks at the bear's feet; the camera itself looks a little above
+  // them, so the bear runs just over the typing panel and the letters ahead
+  // fill the open part of the screen instead of hiding behind the bear.
+  raceCamera->transform()->SetLocalEulerAngles({-kRaceCameraLift, 0, 0});
   raceCamera->AddComponent<engine::Camera>();
   raceCamera->AddComponent<engine::AudioListener>();
   gm->shaker = raceCamera->AddComponent<Shaker>();
@@ -373,7 +406,8 @@ void Build(World& w) {
   coins->SetActive(false);
   gm->coinsGo = coins;
 
-  gm->userPositionText = uikit::Label(w, "Position Text", ui, "1st", {0, 660}, {400, 140}, 96);
+  // At the side, off the middle lane where the sentence runs.
+  gm->userPositionText = uikit::Label(w, "Position Text", ui, "1st", {-370, 660}, {300, 130}, 88);
   gm->userPositionText->gameObject()->SetActive(false);
 
   // The countdown: "3", "2", "1", "GO".
@@ -456,6 +490,8 @@ void Build(World& w) {
     note->AddComponent<UIAnimationEvents>()->gameManager = gm;
   }
   gm->popupQuestion = question->gameObject();
+
+  BuildRaceSounds(w, gm);
 
   // The system keyboard's place on the screen, and a button to bring it back.
   GameObject* fakeKeyboard = uikit::Node(w, "Fake Keyboard", ui, {0, 0}, {0, 700});

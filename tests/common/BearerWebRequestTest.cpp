@@ -107,6 +107,10 @@ TEST_F(BearerWebRequestTest, APictureFillsTheCacheAndTheSecondLoadIsAnsweredInTh
   ASSERT_TRUE(size);
   EXPECT_EQ(size->x, 3);
   EXPECT_EQ(size->y, 2);
+  // The window draws the sprite from these pixels: there is no asset file.
+  auto drawn = engine::SpriteTable::Pixels(element->sprite);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(*drawn, pixels);
   EXPECT_EQ(transport->requests().size(), 1u);
 }
 

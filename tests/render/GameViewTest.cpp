@@ -182,6 +182,26 @@ TEST_F(GameViewTest, ThingsOnTheRightOfTheCameraAppearOnTheRight) {
   EXPECT_EQ(c.redLeft, 0);
 }
 
+TEST_F(GameViewTest, PartsOfOneShapeKeepTheirOwnColourAndPlace) {
+  if (!here()) return;
+  // Cubes of one frame share a draw: each must still get its own matrix and
+  // colour, and a sphere between them its own draw.
+  AddCamera({0, 1, -5});
+  AddCube({-1.5f, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+  AddCube({1.5f, 1, 0}, {0.1f, 0.8f, 0.1f, 1});
+  GameObject* ball = AddCube({0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+  ball->GetComponent<MeshFilter>()->primitive = PrimitiveType::Sphere;
+  ball->transform()->SetLocalScale({0.4f, 0.4f, 0.4f});
+  platform::Image img = Render();
+  Counts left = Count(img, 0, 0, img.width / 2 - 40), right = Count(img, img.width / 2 + 40, 0);
+  Counts middle = Count(img, img.width / 2 - 40, 0, img.width / 2 + 40);
+  EXPECT_GT(left.red, 300);
+  EXPECT_EQ(left.green, 0);
+  EXPECT_GT(right.green, 300);
+  EXPECT_EQ(right.red, 0);
+  EXPECT_GT(middle.red, 300) << "the sphere between them";
+}
+
 TEST_F(GameViewTest, MasksClipAndFilledImagesDrawTheirFraction) {
   if (!here()) return;
   Canvas* canvas = UiFactory::CreateCanvas(*world_, "Canvas");

@@ -23,6 +23,7 @@
 #include "common/persistence/LocalStorage.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -232,7 +233,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   engine::RectTransform::Ensure(go)->Stretch();
   auto* menu = go->AddComponent<MainMenuUI>();
   // The play button comes first: the menu scene takes the first button here.
-  auto* play = uikit::MakeButton(w, "Play", T(go), "Play", {0, -350}, {600, 220}, [menu] { menu->OnPlayButtonPress(); });
+  auto* play = uikit::MakeButton(w, "Play", T(go), "Play", {0, -300}, {600, 200}, [menu] { menu->OnPlayButtonPress(); });
   menu->playButton = play->gameObject();
   menu->coinsText = uikit::Label(w, "Coins Text", T(go), "0", {380, 880}, {260, 90}, 48);
   menu->tokariText = uikit::Label(w, "Tokari Text", T(go), "0", {380, 790}, {260, 90}, 40);
@@ -243,14 +244,16 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
                                               {50, 50}, "level_dot")
                                    ->gameObject();
   }
-  menu->bossImage = uikit::Picture(w, "Boss Image", T(go), {0, 500}, {400, 400}, "boss_0");
+  // High in the sky and small enough to leave the running bear's scenery
+  // (its trees and hills) in view.
+  menu->bossImage = uikit::Picture(w, "Boss Image", T(go), {0, 650}, {260, 260}, "boss_0");
   menu->bossSprites = {"boss_0", "boss_1", "boss_2"};
   uikit::MakeButton(w, "Settings", T(go), "Settings", {-380, -800}, {260, 140}, [menu] { menu->OnSettingsButtonPress(); });
   uikit::MakeButton(w, "Levels", T(go), "Levels", {-120, -800}, {240, 140}, [menu] { menu->OnLevelSelectButtonPress(); });
   uikit::MakeButton(w, "Customise", T(go), "Shop", {120, -800}, {240, 140}, [menu] { menu->OnCustomiseButtonPress(); });
   uikit::MakeButton(w, "About", T(go), "About", {380, -800}, {260, 140}, [menu] { menu->OnAboutButtonPress(); });
-  uikit::MakeButton(w, "Games", T(go), "Games", {-260, -620}, {300, 120}, [menu] { menu->OnLumoraButtonPress(); });
-  uikit::MakeButton(w, "Competition", T(go), "Compete", {260, -620}, {300, 120}, [menu] { menu->OnCompetitionPress(); });
+  uikit::MakeButton(w, "Games", T(go), "Games", {-260, -630}, {300, 120}, [menu] { menu->OnLumoraButtonPress(); });
+  uikit::MakeButton(w, "Competition", T(go), "Compete", {260, -630}, {300, 120}, [menu] { menu->OnCompetitionPress(); });
   menu->authButton =
       uikit::MakeButton(w, "Sign In", T(go), "Sign in", {380, 680}, {260, 100}, [menu] { menu->OnAuthButtonPress(); })
           ->gameObject();
@@ -415,7 +418,7 @@ void BuildMenuScene(World& w) {
   bar->levelTextUI = uikit::Label(w, "Level Bar Text", T(barGo), "Level 1", {0, 70}, {400, 60}, 40);
 
   // The daily warm-up switch.
-  auto* warmupButton = uikit::MakeButton(w, "Warm-up", T(canvas), "Daily warm-up", {0, -560}, {520, 110}, nullptr);
+  auto* warmupButton = uikit::MakeButton(w, "Warm-up", T(canvas), "Daily warm-up", {0, -480}, {520, 100}, nullptr);
   auto* warmup = warmupButton->gameObject()->AddComponent<WarmupManager>();
   warmup->checkboxGO = uikit::Picture(w, "Check", T(warmupButton->gameObject()), {-220, 0}, {70, 70}, "check_mark")
                            ->gameObject();
@@ -443,8 +446,13 @@ void BuildMenuScene(World& w) {
   // The daily leaderboard and its prize popup.
   BuildLeaderboard(w, T(canvas));
 
+  // The menu's music loop; its sound handler keeps it at the player's music
+  // volume.
   auto* soundGo = w.CreateGameObject("Menu Sound");
-  soundGo->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  auto* music = soundGo->AddComponent<engine::AudioSource>();
+  music->clip = engine::AudioClip::Create("music_menu", 32 * 60.0f / 112);  // 32 beats at 112 a minute
+  music->loop = true;
+  music->playOnAwake = true;
 
   auto* managerGo = w.CreateGameObject("Menu Manager");
   auto* manager = managerGo->AddComponent<MenuManager>();
