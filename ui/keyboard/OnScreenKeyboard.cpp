@@ -159,7 +159,8 @@ void OnScreenKeyboard::OnGUI() {
 
 void OnScreenKeyboard::Watch() {
   auto* kb = engine::TouchScreenKeyboard::instance();
-  const std::string typed = kb ? kb->text : std::string();
+  static const std::string kNothing;
+  const std::string& typed = kb ? kb->text : kNothing;
   const size_t length = engine::text::Length(typed);
   // `expected_` is what was awaited before this key: taken at the end of the
   // last pass, so it holds even if the game has judged the key already.
@@ -179,9 +180,14 @@ void OnScreenKeyboard::Watch() {
 
 void OnScreenKeyboard::Paint() {
   if (wrong_ && engine::Time::timeAsDouble() >= wrongUntil_) wrong_ = nullptr;
-  lit_ = expected_.empty() ? nullptr : KeyFor(expected_);
+  // Both passes of every frame paint, so the key is looked up only when the
+  // awaited letter changes, and each key's face is its button's graphic.
+  if (expected_ != litFor_) {
+    litFor_ = expected_;
+    lit_ = expected_.empty() ? nullptr : KeyFor(expected_);
+  }
   for (KeyboardKey* k : keys_) {
-    auto* face = k->gameObject()->GetComponent<engine::Image>();
+    engine::Graphic* face = k->targetGraphic.get();
     if (!face) continue;
     face->color = k == wrong_ ? kWrongColor : k == lit_ ? kNextColor : kKeyColor;
   }

@@ -70,5 +70,6 @@ class OnScreenKeyboard : public engine::MonoBehaviour {
   KeyboardKey* wrong_ = nullptr;
   double wrongUntil_ = -1;
   std::string expected_;
+  std::string litFor_;  // the letter lit_ was found for
   size_t seenLength_ = 0;
 };
