@@ -61,12 +61,23 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-// The player's own save files, byte for byte: the token, the wallet and the
-// progress. (The daily leaderboard starts afresh on a new day by design.)
+// The player's own save files: the token and the wallet byte for byte, the
+// progress as its record. The progress's leaderboard line is rebuilt from the
+// player's name whenever the file is read (and written back with the next
+// save), so only its score counts. (The daily leaderboard starts afresh on a
+// new day by design.)
 std::map<std::string, std::string> PlayerFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const char* name : {"user_authentication_token", "user_prefs", "glyphdash-playerdata"}) {
+  for (const char* name : {"user_authentication_token", "user_prefs"}) {
     if (fs::exists(dir / name)) files[name] = ReadFile(dir / name);
+  }
+  if (fs::exists(dir / "glyphdash-playerdata")) {
+    Json progress = Json::parse(ReadFile(dir / "glyphdash-playerdata"), nullptr, false);
+    if (progress.is_object() && progress.contains("usernameAndScore") && progress["usernameAndScore"].is_object()) {
+      Json score = progress["usernameAndScore"].value("score", Json());
+      progress["usernameAndScore"] = Json{{"score", score}};
+    }
+    files["glyphdash-playerdata"] = progress.dump();
   }
   return files;
 }
