@@ -35,6 +35,9 @@ void Show(engine::GameObject* go, bool on) {
 // The word used when a fight has no words at all (a topic without boss
 // words and without a name), and the meteor's word of last resort.
 constexpr const char* kFallbackWord = "run";
+// The values of `randomAttackInt`.
+constexpr int kSkullAttack = 0;
+constexpr int kMeteorAttack = 1;
 }  // namespace
 
 const char* BossFightManager::HeartName(heartSizes size) {
@@ -215,7 +218,9 @@ std::string BossFightManager::DrawWord() {
     APIManager* api = APIManager::Instance;
     return api && !api->topic.empty() ? api->topic : kFallbackWord;
   }
-  return from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size()) - 1))];
+  // The integer draw excludes its upper bound: size() itself, so every word,
+  // the last one too, can come up.
+  return from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))];
 }
 
 void BossFightManager::GetNewWord(bool isFastAttack) {
@@ -262,13 +267,15 @@ void BossFightManager::UpdateBoxScale() {
 void BossFightManager::HurtEnemy() {
   attackInProgress = false;
   if (bossHurtAudio && !bossHurtClips.empty()) {
+    // Excludes size(): any clip of the list, the last one too.
     bossHurtAudio->PlayOneShot(
-        bossHurtClips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(bossHurtClips.size()) - 1))]);
+        bossHurtClips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(bossHurtClips.size())))]);
   }
   if (shaker) shaker->Shake(0.3f, 0.3f);
 
   const float length = static_cast<float>(text::Length(currentSentence));
   const float b = length / (PlayerCpm() / 60.0f);
+  // The float draw includes both ends.
   attackWaitDuration = engine::Random::Range(std::max(b - 2.0f, 0.0f), std::max(b + 1.0f, 2.5f));
 
   bossHealth -= attackMultiplier * 3.0f * length;
@@ -305,6 +312,7 @@ float BossFightManager::GetAttackWaitDuration() {
   if (isUserDead) return 0;
   const float length = static_cast<float>(text::Length(currentSentence));
   const float a = length / (PlayerCpm() / 50.0f) - 1.0f;
+  // The float draw includes both ends.
   attackWaitDuration = engine::Random::Range(std::max(a - 2.0f, 0.0f), std::max(a + 1.0f, 2.5f));
   return attackWaitDuration;
 }
@@ -314,10 +322,12 @@ void BossFightManager::GetEnemyAttack() {
     attackWaitDuration = 2;
     return;
   }
-  randomAttackInt = isUserDead ? 0 : engine::Random::Range(0, 1);
+  // Skull or meteor with equal chance: the integer draw excludes its upper
+  // bound, so it is 2 to give 0 or 1.
+  randomAttackInt = isUserDead ? kSkullAttack : engine::Random::Range(kSkullAttack, kMeteorAttack + 1);
   if (debug) Debug::Log("Attack value: " + std::to_string(randomAttackInt));
   if (!bossAnimator) return;
-  if (randomAttackInt == 1) {
+  if (randomAttackInt == kMeteorAttack) {
     attackInProgress = true;
     bossAnimator->SetBool("Attack", false);
     bossAnimator->SetBool("Attack3", true);

@@ -1,6 +1,7 @@
 // The boss's throws and the meteor played out by the scene's own animation
 // data: when a skull lands, and a meteor stopped in time or not.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/animation/Animator.h"
 #include "engine/graphics/Camera.h"
@@ -90,10 +91,19 @@ TEST_F(BossEffectsTest, ASkullLandsOneAndAHalfSecondsAfterItsRelease) {
 // A child at 60 letters a minute who has three letters left when the boss
 // winds up still finishes the word before the skull lands.
 TEST_F(BossEffectsTest, AtSixtyLettersAMinuteTheWordIsFinishedBeforeTheSkullLands) {
-  UseBossWords("sun,fog,ice,dew");
-  EnterBoss();
-  for (const char* ch : {"w", "e", "a", "t"}) Key(ch);
-  ASSERT_TRUE(FramesUntil([&] { return m->lastClipName == "arma_Attack1"; }, 0.1));
+  // Skull or meteor is an even draw: fights on one seed after another until
+  // this attack is the skull.
+  bool skull = false;
+  for (std::uint64_t seed = 1; seed <= 20 && !skull; ++seed) {
+    Fresh();
+    engine::Random::InitState(seed);
+    UseBossWords("sun,fog,ice,dew");
+    EnterBoss();
+    for (const char* ch : {"w", "e", "a", "t"}) Key(ch);
+    ASSERT_TRUE(FramesUntil([&] { return m->lastClipName != "arma_idle"; }, 0.1));
+    skull = m->lastClipName == "arma_Attack1";
+  }
+  ASSERT_TRUE(skull);
   for (const char* ch : {"h", "e", "r"}) {
     Seconds(1);
     Key(ch);

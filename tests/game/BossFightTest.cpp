@@ -1,7 +1,10 @@
 // The boss fight's rules: hearts, words, damage, the attack timer, the end
 // of a fight and what is kept for the next one.
 #include <cmath>
+#include <cstdint>
+#include <set>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/graphics/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -154,7 +157,7 @@ TEST_F(BossTest, ThreeLettersBeforeTheEndAnIdleBossThrowsAtOnce) {
   Frames(5);
   ASSERT_EQ(m->lastClipName, "arma_idle");
   for (const char* ch : {"w", "e", "a", "t"}) Key(ch);
-  EXPECT_TRUE(FramesUntil([&] { return m->lastClipName == "arma_Attack1"; }, 0.1));
+  EXPECT_TRUE(FramesUntil([&] { return m->lastClipName == "arma_Attack1" || m->lastClipName == "arma_Attack3"; }, 0.1));
 }
 
 TEST_F(BossTest, LosingKeepsTheBossHealthAndTheLoseScreenCountsTheFight) {
@@ -251,6 +254,50 @@ TEST_F(BossTest, WithoutTheAppsStartUpTheSceneGoesToTheMenu) {
   world->LoadSceneNow("Boss");
   Frames(3);
   EXPECT_EQ(world->activeScene(), "Menu");
+}
+
+// Mended: the attack was drawn from [0, 1) and so was always the skull; the
+// meteor, its word box and its camera never came in play.
+TEST_F(BossTest, FightsThrowBothSkullsAndMeteors) {
+  for (std::uint64_t seed : {1u, 7u, 42u, 20261223u}) {
+    SCOPED_TRACE(seed);
+    Fresh();
+    engine::Random::InitState(seed);
+    UseBossWords("sun,fog,sky,rain");
+    pm->userLevel = 100;  // hearts enough to live through many strikes
+    EnterBoss();
+    std::set<std::string> attacks;
+    FramesUntil(
+        [&] {
+          if (m->lastClipName == "arma_Attack1" || m->lastClipName == "arma_Attack3") attacks.insert(m->lastClipName);
+          return attacks.size() == 2;
+        },
+        120);
+    EXPECT_EQ(attacks, (std::set<std::string>{"arma_Attack1", "arma_Attack3"}));
+    EXPECT_FALSE(m->isUserDead);
+  }
+}
+
+// Mended: the last word left and the last hurt sound were never drawn while
+// another one remained.
+TEST_F(BossTest, EveryWordAndEveryHurtSoundCanComeUp) {
+  UseBossWords("sun,fog,sky");
+  EnterBoss(true);
+  m->attackMultiplier = 0;  // the boss outlives every word typed here
+  std::set<std::string> firstWords;
+  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+    engine::Random::InitState(seed);
+    m->wordListDeducted = m->wordList;
+    m->GetNewWord(false);
+    firstWords.insert(m->currentSentence);
+    TypeWord();  // the strike plays one hurt sound
+  }
+  EXPECT_EQ(firstWords, (std::set<std::string>{"sun", "fog", "sky"}));
+  std::set<std::string> hurtSounds;
+  for (const std::string& clip : engine::AudioOutput::PlayedClips()) {
+    if (clip.rfind("boss_hurt", 0) == 0) hurtSounds.insert(clip);
+  }
+  EXPECT_EQ(hurtSounds, (std::set<std::string>{"boss_hurt_1", "boss_hurt_2"}));
 }
 
 }  // namespace
