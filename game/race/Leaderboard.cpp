@@ -160,8 +160,16 @@ void Leaderboard::CreateLeaderboard(bool loadedTournamentData) {
   CalculateScore();
 }
 
+engine::LocalDateTime Leaderboard::BoardTime() const {
+  const auto now = engine::WallClock::Now();
+  return engine::WallClock::ToLocal(std::clamp(now, competitionStartDate_, competitionCompleteDate));
+}
+
 void Leaderboard::CalculateScore() {
-  const engine::LocalDateTime now = engine::WallClock::LocalNow();
+  // The board's own day, held between its 7:00 and 19:00: a board judged the
+  // next morning shows the standings it ended with, never yesterday's targets
+  // at this morning's hour (negative before 7:00).
+  const engine::LocalDateTime now = BoardTime();
   engine::Debug::Log("date: " + date + " time: " + time);
   const int s = now.hour - tournamentStartTime;
   const int e = tournamentEndTime - now.hour;
@@ -252,6 +260,9 @@ void Leaderboard::SetCompetitionDates(const LeaderboardData& data) {
   }
   day.hour = day.minute = day.second = day.millisecond = 0;
   const auto midnight = engine::WallClock::FromLocal(day);
+  engine::LocalDateTime start = day;
+  start.hour = tournamentStartTime;
+  competitionStartDate_ = engine::WallClock::FromLocal(start);
   engine::LocalDateTime end = day;
   end.hour = tournamentEndTime;
   competitionCompleteDate = engine::WallClock::FromLocal(end);

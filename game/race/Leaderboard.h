@@ -81,10 +81,14 @@ class Leaderboard : public engine::MonoBehaviour {
   // 19:00 and 23:59:59 of the board's day, also handed to the player manager
   // so that race points count only before the end.
   void SetCompetitionDates(const LeaderboardData& data);
+  // The local time the board is scored at: now, held within 7:00 to 19:00 of
+  // the board's day.
+  engine::LocalDateTime BoardTime() const;
   // The shown list: the generated players but the lowest, with the player.
   void BuildShownList();
   void ClearRows();
 
+  engine::WallClock::TimePoint competitionStartDate_{};  // 7:00 of the board's day
   int playerIndex_ = -1;
   bool timerRunning_ = false;
   std::vector<engine::GameObject*> rows_;

@@ -228,4 +228,46 @@ TEST_F(LeaderboardTest, TheCountdownRunsTo19AndThenSaysComeBackAt7am) {
   EXPECT_EQ(*engine::Inspector::ValueAt("/leaderboard/timer"), "04h:03m08s");
 }
 
+// Mended: the prize check of a board from the day before scored its players
+// at this morning's hour, so at 08:30 a child placed 20th the evening before
+// won, and before 7:00 (negative scores) even a child without points.
+TEST_F(LeaderboardTest, TheNextMorningJudgesYesterdaysBoardAsItStoodAt19) {
+  struct Case {
+    int hour, minute;
+    float dailyPoints;
+    bool wins;
+  };
+  for (const Case& c : {Case{8, 30, 15, false}, Case{6, 30, 0, false}, Case{8, 30, 410, true}}) {
+    SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute) + " with " + std::to_string(c.dailyPoints));
+    Restart();
+    Offline();
+    std::vector<int> targets;
+    for (int i = 0; i < 20; ++i) targets.push_back(400 - 20 * i);  // 400 ... 20 at 19:00
+    SaveBoard(targets);
+    SavePlayer("Sam", c.dailyPoints);
+    engine::LocalDateTime nextMorning = Day(c.hour, c.minute);
+    nextMorning.day = 16;
+    At(nextMorning);
+    EnterMenu();
+    EXPECT_EQ(PrefsManager::GetSkin("Gold Skin"), c.wins);
+    EXPECT_EQ(PlayerManager::Instance->challenges.hasWonTournamentLeaderboard, c.wins);
+    // Whatever the prize, the day's new board is up.
+    EXPECT_EQ(Board()->leaderboardData.date, "01/16/2027");
+  }
+}
+
+// Outside 7:00 to 19:00 the board shows the edge of its day: nothing before
+// the start, the final standings after the end.
+TEST_F(LeaderboardTest, ScoresHoldAtZeroBefore7AndAtTheTargetAfter19) {
+  for (int hour : {5, 22}) {
+    SCOPED_TRACE(hour);
+    Restart();
+    Offline();
+    SaveBoard({300});
+    At(Day(hour));
+    EnterMenu();
+    EXPECT_FLOAT_EQ(Generated("Racer0")->score, hour < 7 ? 0 : 300);
+  }
+}
+
 }  // namespace
