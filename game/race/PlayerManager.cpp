@@ -23,7 +23,10 @@ using Orvane::Common::UI::Profile;
 using Orvane::Common::UI::ProfileAPI;
 using Json = engine::json::Json;
 
-engine::StaticReset PlayerManager::staticReset([] { Instance = nullptr; });
+engine::StaticReset PlayerManager::staticReset([] {
+  Instance = nullptr;
+  warmUpRacedThisRun_ = false;
+});
 
 namespace {
 
@@ -69,6 +72,8 @@ void PlayerManager::Awake() {
   Instance = this;
   isInstance_ = true;
   world().DontDestroyOnLoad(gameObject());
+  // The warm-up is the first race of the run, not of each manager.
+  if (warmUpRacedThisRun_) hasCompletedTutorial = true;
 }
 
 void PlayerManager::OnEnable() {
@@ -119,7 +124,9 @@ void PlayerManager::Start() {
 }
 
 void PlayerManager::OnDestroy() {
-  if (isInstance_ && Instance == this) Instance = nullptr;
+  if (!isInstance_) return;
+  if (hasCompletedTutorial) warmUpRacedThisRun_ = true;
+  if (Instance == this) Instance = nullptr;
 }
 
 void PlayerManager::AlertOtherScripts() {

@@ -62,7 +62,9 @@ class PlayerManager : public engine::MonoBehaviour {
   engine::Event<> UserTournamentScoreUpdated;
 
   // The daily warm-up has been raced (memory only: the first race after the
-  // app starts is the warm-up).
+  // app starts is the warm-up). A manager made later in the same run (every
+  // menu visit through "splash" or "Reset" brings one) starts with it set
+  // once any manager before it had it set.
   bool hasCompletedTutorial = false;
   bool playerDataSet = false;
   bool useSavedLevel = false;
@@ -118,4 +120,7 @@ class PlayerManager : public engine::MonoBehaviour {
   bool profileHeard_ = false;
   std::optional<Orvane::Common::UI::Profile> profileBeforeData_;
   static engine::StaticReset staticReset;
+  // Whether a manager of this run has had the warm-up done; outlives the
+  // managers themselves, reset with every new world.
+  static inline bool warmUpRacedThisRun_ = false;
 };

@@ -2,6 +2,8 @@
 // manual clock in the offline edition.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -315,6 +317,34 @@ TEST_F(ShellScenesTest, TheSplashSceneRebuildsTheMenusManagers) {
   EXPECT_EQ(world->activeScene(), "Menu");
   EXPECT_NE(PlayerManager::Instance, nullptr);
   EXPECT_NE(APIManager::Instance, nullptr);
+}
+
+// Mended: the menu's new player manager after "splash" (a boss fight, a
+// login) or a logout started with the warm-up flag clear, so the child raced
+// the warm-up again (and offline lost its coins again).
+TEST_F(ShellScenesTest, TheWarmUpStaysDoneForTheWholeRun) {
+  struct Case {
+    const char* way;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {{"through splash", [&] { world->LoadScene("splash"); }},
+                        {"logout", [&] { hc()->OnLogout.Invoke(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ASSERT_TRUE(FramesUntil([&] { return PlayReady(); }, 2));
+    PlayerManager::Instance->hasCompletedTutorial = true;  // the warm-up raced
+    c.leave();
+    Frames(3);  // the scene change has happened
+    ASSERT_TRUE(FramesUntil([&] { return world->activeScene() == "Menu" && PlayReady(); }, 5));
+    ASSERT_NE(PlayerManager::Instance, nullptr);
+    EXPECT_TRUE(PlayerManager::Instance->hasCompletedTutorial);
+    EXPECT_FALSE(MenuManager::WarmupDue());
+  }
+  // A new run races the warm-up first again.
+  Restart();
+  Offline();
+  EnterMenu();
+  EXPECT_FALSE(PlayerManager::Instance->hasCompletedTutorial);
 }
 
 TEST(iOSBackSwipe, StartsNearTheLeftEdgeAndMovesRight) {
