@@ -312,8 +312,13 @@ std::string APIManager::DrawSubjectOf(const TopicData& t) {
   return row ? row->sentence : "";
 }
 
+namespace {
+int CurrentRound() { return TournamentManager::Instance ? TournamentManager::Instance->roundNumber : 0; }
+}  // namespace
+
 std::string APIManager::GetDebugSentence() {
-  const SingleLineData* row = CurrentRow(0);
+  // The row of the round: the race after the question moves the round on.
+  const SingleLineData* row = CurrentRow(CurrentRound());
   return row ? row->sentence : "";
 }
 
@@ -363,10 +368,6 @@ const SingleLineData* APIManager::CurrentRow(int round) {
   return (*s)[round % s->Count()];
 }
 
-namespace {
-int CurrentRound() { return TournamentManager::Instance ? TournamentManager::Instance->roundNumber : 0; }
-}  // namespace
-
 std::string APIManager::GetCurrentQuestion() {
   const SingleLineData* row = CurrentRow(CurrentRound());
   return row ? row->question : "";
@@ -390,6 +391,8 @@ std::vector<std::string>& APIManager::GetBossWords() {
     noBossWords_.clear();
     return noBossWords_;
   }
+  // As for a race: the draw excludes count − 1, so the last topic is never
+  // fought (it is drawn when it is the only one).
   indexOfTopic = engine::Random::Range(0, count - 1);
   TopicData& t = configData.topics[static_cast<size_t>(indexOfTopic)];
   topic = t.topic;

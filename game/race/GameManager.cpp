@@ -579,6 +579,12 @@ void GameManager::GetNextGame() {
     engine::MonoBehaviour* caller = HCUIManager::Instance ? static_cast<engine::MonoBehaviour*>(HCUIManager::Instance)
                                                           : static_cast<engine::MonoBehaviour*>(this);
     Orvane::Common::Analytics::EventsManager::OnLevelCompleteEvent(caller);
+    // A subject picked in the debug lists is raced row by row like any other
+    // tournament, so its round moves on here (a spun topic's moves on as the
+    // next race takes its sentence).
+    if (api->isDebugListSelected) {
+      if (TournamentManager* tm = TournamentManager::Instance) ++tm->roundNumber;
+    }
     world().LoadScene(world().activeScene());
     return;
   }

@@ -141,6 +141,26 @@ TEST_F(TournamentTest, FourRacesPlacedFirstSecondFirstFourth) {
   EXPECT_EQ(TournamentManager::Instance, nullptr);
 }
 
+// Mended: a subject picked in the debug lists raced row 0 again and again
+// and the round never moved on, so the tournament never ended.
+TEST_F(TournamentTest, TheDebugListsSubjectIsATournamentOfFourRowsThatEnds) {
+  pm->hasCompletedTutorial = true;
+  const std::vector<std::string> sentences = {"ab cd", "ef gh", "ij", "kl mn"};
+  UseSentences(sentences, true);
+  EnterRace(false);
+  for (int race = 0; race < 4; ++race) {
+    SCOPED_TRACE("race " + std::to_string(race + 1));
+    Pace({kSlow, kSlow, kSlow});
+    EXPECT_EQ(gm->sentence, sentences[static_cast<size_t>(race)]);
+    EXPECT_EQ(tm()->roundNumber, race);
+    UntilStarted();
+    FinishRace();
+    AnswerAndGoOn(race == 3);
+  }
+  EXPECT_TRUE(gm->podiumDisplayed);
+  EXPECT_EQ(tm()->user.points, 4 * 9);
+}
+
 TEST_F(TournamentTest, TiedPointsPutThePlayerFirstThenTheHigherRacerIndex) {
   RaceWithPoints(18, {12, 18, 12});
   pm->playerData.username = "Mia";
