@@ -58,6 +58,7 @@ struct Options {
   std::string link;
   bool devShortcuts = false;
   std::string window;
+  bool verbose = false;
 };
 
 std::filesystem::path DefaultSettingsPath() {
@@ -176,6 +177,8 @@ int RunGlyphDash(int argc, char** argv) {
   cli.add_option("--window", o.window, "Size of the game window, e.g. 540x960");
   cli.add_flag("--dev-shortcuts", o.devShortcuts,
                "Development keys in the race: space and x type ahead, . leaves the race");
+  cli.add_flag("--verbose", o.verbose,
+               "Show every log line on the console, not only warnings and errors (the log file has them all)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -186,6 +189,9 @@ int RunGlyphDash(int argc, char** argv) {
   Application::SetPersistentDataPath(o.dataDir.empty() ? Application::DefaultDataPath()
                                                        : std::filesystem::path(o.dataDir));
   Log::SetFile(Application::persistentDataPath() / "glyphdash.log");
+  // The console is for the player and the demo's own lines: the game's
+  // running commentary (hundreds of lines a tournament) stays in the file.
+  Log::SetStderrLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
 
   std::string error;
   auto settingsPath = o.settings.empty() ? DefaultSettingsPath() : std::filesystem::path(o.settings);

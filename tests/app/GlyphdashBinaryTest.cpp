@@ -58,6 +58,16 @@ TEST(GlyphdashBinary, OpensOnTheSplashThenTheMenu) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
+TEST(GlyphdashBinary, TheConsoleShowsEveryLogLineOnlyWhenVerbose) {
+  const std::string script = "until /scene \"Menu\" 3\nquit\n";
+  auto quiet = RunGame(script, "--offline");
+  ASSERT_EQ(quiet.code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("[info]"), std::string::npos) << quiet.err.substr(0, 2000);
+  auto verbose = RunGame(script, "--offline --verbose");
+  ASSERT_EQ(verbose.code, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("[info] "), std::string::npos);
+}
+
 TEST(GlyphdashBinary, ClockAndZoneOptionsAreChecked) {
   EXPECT_EQ(RunGame("quit\n", "--clock 2027-01-15T18:50:00 --tz Europe/Berlin").code, 0);
   auto bad = RunGame("quit\n", "--tz Mars/Olympus");

@@ -69,7 +69,8 @@ class OfflineGame : public ::testing::Test {
 };
 
 TEST_F(OfflineGame, AWarmUpAndATournamentAreKeptForTheNextStart) {
-  GameRun first = Glyphdash(data, "autoplay 1 6\ndump\n", "--seed 11");
+  // --verbose: the autoplayer's lines are log lines, on the console only so.
+  GameRun first = Glyphdash(data, "autoplay 1 6\ndump\n", "--seed 11 --verbose");
   ASSERT_EQ(first.code, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
   EXPECT_EQ(first.Count("autoplay: warm-up: "), 1);
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(first.Count("autoplay: race " + std::to_string(r) + "/4 "), 1) << r;
@@ -113,16 +114,19 @@ TEST_F(OfflineGame, WithoutAScriptTheGamePlaysItselfAndPrintsEveryRace) {
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("warm-up: ", 0) == 0 || line.rfind("race ", 0) == 0) races.push_back(line);
   }
-  // Every boss fight the wheel sends it to goes back through "splash", and
-  // the new menu offers the warm-up again.
-  size_t bossFights = 0;
-  for (size_t at = demo.out.find("\nboss: "); at != std::string::npos; at = demo.out.find("\nboss: ", at + 1)) {
-    ++bossFights;
-  }
-  ASSERT_EQ(races.size(), 5u + bossFights) << demo.out;
+  // One warm-up for the whole run: a boss fight the wheel sends it to goes
+  // back through "splash", and the new menu goes on to the spinner.
+  ASSERT_EQ(races.size(), 5u) << demo.out;
   EXPECT_EQ(races[0].rfind("warm-up: ", 0), 0u);
+  for (size_t i = 1; i < races.size(); ++i) EXPECT_NE(races[i].rfind("warm-up: ", 0), 0u) << races[i];
   EXPECT_NE(races.back().find("race 4/4 "), std::string::npos);
   EXPECT_NE(demo.out.find("tournament over: "), std::string::npos);
+  // The console keeps to warnings and errors; the game's commentary is in
+  // the log file of the data folder.
+  EXPECT_EQ(demo.Count("[info]"), 0) << demo.err.substr(0, 2000);
+  std::ifstream log(data / "glyphdash.log");
+  std::string logText((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(logText.find("[info] "), std::string::npos);
 }
 
 TEST_F(OfflineGame, AnswerNeedsAQuestionAndAKnownButton) {
