@@ -297,8 +297,10 @@ void HttpApi::Install(httplib::Server& server) {
     Write(res, analytics.AddEvent(req.body));
   });
 
-  auto sheet = [](const std::optional<std::string>& text) {
-    return [&text](const httplib::Request& req, httplib::Response& res) {
+  // The sheet in use when the request starts: a reload swaps it whole.
+  auto sheet = [&content = services_.content](ContentService::Sheet (ContentService::*inUse)() const) {
+    return [&content, inUse](const httplib::Request& req, httplib::Response& res) {
+      const ContentService::Sheet text = (content.*inUse)();
       if (!text) {
         Write(res, RefusalFor(req.path, 503, "no_sheet", "There is no content on this server yet."));
         return;
@@ -307,8 +309,8 @@ void HttpApi::Install(httplib::Server& server) {
       res.set_content(*text, "text/tab-separated-values; charset=utf-8");
     };
   };
-  route(kLiveSheetPath, 0, sheet(services_.content.LiveSheet()));
-  route(kTestSheetPath, 0, sheet(services_.content.TestSheet()));
+  route(kLiveSheetPath, 0, sheet(&ContentService::LiveSheet));
+  route(kTestSheetPath, 0, sheet(&ContentService::TestSheet));
   const std::string country = config_.countryCode;
   route(kCountryPath, 0, [country](const httplib::Request&, httplib::Response& res) {
     Write(res, Reply{200, {{"countryCode", country}}});
@@ -320,7 +322,7 @@ void HttpApi::Install(httplib::Server& server) {
   // simply not there.
   server.Get(std::string(OnboardingService::kPicturePath) + "([a-z0-9-]+\\.png)",
              [&onboarding](const httplib::Request& req, httplib::Response& res) {
-               const std::string* picture = onboarding.Picture(req.matches[1].str());
+               auto picture = onboarding.Picture(req.matches[1].str());
                if (!picture) {
                  Write(res, RefusalForStatus(req.path, 404));
                  return;

@@ -42,11 +42,36 @@ std::string Upper(std::string_view text) {
 
 }  // namespace
 
+OnboardingService::OnboardingService() : lists_(std::make_shared<const Lists>()) {}
+
+OnboardingService::OnboardingService(OnboardingService&& other) noexcept
+    : lists_(other.Current()), publicUrl_(std::move(other.publicUrl_)) {}
+
+OnboardingService& OnboardingService::operator=(OnboardingService&& other) noexcept {
+  if (this != &other) {
+    Replace(other);
+    publicUrl_ = std::move(other.publicUrl_);
+  }
+  return *this;
+}
+
+void OnboardingService::Replace(const OnboardingService& fresh) {
+  std::shared_ptr<const Lists> lists = fresh.Current();
+  std::lock_guard lock(mutex_);
+  lists_ = std::move(lists);
+}
+
+std::shared_ptr<const OnboardingService::Lists> OnboardingService::Current() const {
+  std::lock_guard lock(mutex_);
+  return lists_;
+}
+
 OnboardingService OnboardingService::Load(const std::filesystem::path& file) {
   const std::string where = file.string();
   json root = json::parse(ReadAll(file, kMaxPictureBytes), nullptr, /*allow_exceptions=*/false);
   if (!root.is_object()) throw ConfigError(where + ": not a JSON object");
-  OnboardingService s;
+  auto loaded = std::make_shared<Lists>();
+  Lists& s = *loaded;
   const std::filesystem::path folder = file.parent_path() / "onboarding-pictures";
   for (const auto& [platform, countries] : root.items()) {
     if (platform != "android" && platform != "ios")
@@ -54,7 +79,7 @@ OnboardingService OnboardingService::Load(const std::filesystem::path& file) {
     if (!countries.is_object()) throw ConfigError(where + ": \"" + platform + "\" must be an object of countries");
     for (const auto& [country, rewards] : countries.items()) {
       if (!rewards.is_array()) throw ConfigError(where + ": " + platform + "." + country + " must be a list");
-      auto& list = s.lists_[platform][Upper(country)];
+      auto& list = s.rewards[platform][Upper(country)];
       for (const auto& r : rewards) {
         if (!r.is_object() || !r.contains("rewardName") || !r["rewardName"].is_string() || !r.contains("picture") ||
             !r["picture"].is_string() || r.size() != 2) {
@@ -63,12 +88,14 @@ OnboardingService OnboardingService::Load(const std::filesystem::path& file) {
         }
         const std::string picture = r["picture"];
         if (!IsPictureName(picture)) throw ConfigError(where + ": bad picture name \"" + picture + "\"");
-        if (!s.pictures_.count(picture)) s.pictures_[picture] = ReadAll(folder / picture, kMaxPictureBytes);
+        if (!s.pictures.count(picture)) s.pictures[picture] = ReadAll(folder / picture, kMaxPictureBytes);
         list.push_back({r["rewardName"], picture});
       }
     }
   }
-  return s;
+  OnboardingService service;
+  service.lists_ = std::move(loaded);
+  return service;
 }
 
 Reply OnboardingService::Rewards(const json& body) const {
@@ -79,8 +106,9 @@ Reply OnboardingService::Rewards(const json& body) const {
     if (!body[name].is_string()) return Reply::Refusal(400, std::string("not_text: ") + name, kTryAgain);
   }
   nlohmann::ordered_json answer = nlohmann::ordered_json::array();
-  auto platform = lists_.find(body["platform"].get<std::string>());
-  if (platform != lists_.end()) {
+  const std::shared_ptr<const Lists> lists = Current();
+  auto platform = lists->rewards.find(body["platform"].get<std::string>());
+  if (platform != lists->rewards.end()) {
     auto country = platform->second.find(Upper(body["countryCode"].get<std::string>()));
     if (country != platform->second.end()) {
       for (const auto& r : country->second) {
@@ -91,9 +119,13 @@ Reply OnboardingService::Rewards(const json& body) const {
   return Reply{200, answer};
 }
 
-const std::string* OnboardingService::Picture(std::string_view name) const {
-  auto it = pictures_.find(name);
-  return it == pictures_.end() ? nullptr : &it->second;
+std::shared_ptr<const std::string> OnboardingService::Picture(std::string_view name) const {
+  std::shared_ptr<const Lists> lists = Current();
+  auto it = lists->pictures.find(name);
+  if (it == lists->pictures.end()) return nullptr;
+  // Shares ownership of the lists, so a reload cannot free the bytes while
+  // they are being sent.
+  return std::shared_ptr<const std::string>(lists, &it->second);
 }
 
 }  // namespace server

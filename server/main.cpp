@@ -18,11 +18,14 @@
 
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
+#include "server/ContentReloader.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
+#include "server/HangUpWatcher.h"
 #include "server/HttpApi.h"
 #include "server/OnboardingService.h"
 #include "server/ProfileService.h"
+#include "server/ReloadControl.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteStore.h"
 
@@ -62,10 +65,19 @@ int main(int argc, char** argv) {
   bool exitWithParent = false;
   app.add_flag("--exit-with-parent", exitWithParent,
                "stop when the process that started this one ends (the game runs its own server so)");
+  auto* contentCommand = app.add_subcommand("content", "the running server's content");
+  contentCommand->fallthrough();
+  auto* reloadCommand = contentCommand->add_subcommand(
+      "reload", "make the server of --db read its content sheet and onboarding rewards again (as SIGHUP does)");
+  reloadCommand->fallthrough();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;  // --help is a ParseError too
+  }
+  if (*reloadCommand) {
+    return server::ReloadControl::RequestReload(dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath),
+                                                std::cout, std::cerr);
   }
 
 #ifdef __linux__
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  server::HangUpWatcher::Block();
   signal(SIGPIPE, SIG_IGN);
   // Each request thread frees what it allocated for a request, and glibc
   // would hand the top of that thread's heap back to the kernel again and
@@ -108,25 +121,22 @@ int main(int argc, char** argv) {
 
   server::ContentService content;
   server::OnboardingService onboarding;
+  server::ContentReloader contentReloader(content, onboarding, config);
   try {
-    content = server::ContentService(config);
-    if (config.contentFilesRequired || std::filesystem::exists(config.onboardingRewardsFile)) {
-      onboarding = server::OnboardingService::Load(config.onboardingRewardsFile);
-    } else {
-      std::fprintf(stderr, "glyphdash-server: no onboarding rewards at %s; every list is empty\n",
-                   config.onboardingRewardsFile.c_str());
-    }
+    contentReloader.LoadAtStart();
   } catch (const server::ConfigError& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
     return 2;
   }
 
+  std::unique_ptr<server::ReloadControl> reloadControl;
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
   try {
     std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     store = std::make_unique<server::SqliteStore>(db);
+    reloadControl = std::make_unique<server::ReloadControl>(db);
     service = std::make_unique<server::AccountService>(*store, config);
     std::fprintf(stderr, "glyphdash-server: database %s, schema version %d\n", db.c_str(), store->SchemaVersion());
   } catch (const std::exception& e) {
@@ -165,6 +175,11 @@ int main(int argc, char** argv) {
                    UrlHost(host).c_str(), bound);
     }
   }
+
+  server::HangUpWatcher hangUp([&] {
+    server::ContentReloader::Outcome outcome = contentReloader.Reload();
+    reloadControl->Record(outcome.ok, outcome.message);
+  });
 
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> listenEnded{false};

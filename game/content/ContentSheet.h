@@ -3,22 +3,17 @@
 #include <string_view>
 #include <vector>
 
+#include "contentsheet/SheetFormat.h"
 #include "game/content/ParsedConfigData.h"
 #include "game/content/SingleLineData.h"
 
-// The content sheet's text format: tab-separated fields, "\n" between lines
-// ("\r\n" counts as "\n"), a header line naming the columns in any order.
-// The ten columns below must all be there, no name may occur twice, every
-// row needs at least as many fields as the header (more are ignored) and the
-// text must not end with a line break (that empty last line would be a row of
-// one field). Fields are taken exactly as they stand.
-//
-// The game and `glyphdash-tool sheet check` both read sheets through here, so
-// the tool refuses exactly what the game refuses.
+// The content sheet as the game keeps it. The text format and its rules are
+// contentsheet::SheetFormat's (see there), which `glyphdash-tool sheet check`
+// and the server read through as well, so all three refuse the same sheets;
+// this class turns its rows into the game's content model.
 class ContentSheet {
  public:
-  static constexpr const char* kColumns[] = {"topic",   "subject", "sentence", "question",      "answerA",
-                                             "answerB", "answerC", "answerD",  "correctAnswer", "bossWords"};
+  static constexpr const auto& kColumns = contentsheet::SheetFormat::kColumns;
 
   // One row of the sheet, with the 1-based line it came from.
   struct Row {

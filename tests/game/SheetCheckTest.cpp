@@ -27,7 +27,11 @@ class SheetCheckTest : public testing_support::WorldTest {
     WorldTest::TearDown();
   }
   ToolRun Check(const std::string& file, const std::vector<std::string>& extra = {}) {
-    std::string command = std::string("'") + GLYPHDASH_BIN_DIR + "/glyphdash-tool' sheet check '" + file + "'";
+    return Tool("check", file, extra);
+  }
+  ToolRun Tool(const std::string& subcommand, const std::string& file, const std::vector<std::string>& extra = {}) {
+    std::string command =
+        std::string("'") + GLYPHDASH_BIN_DIR + "/glyphdash-tool' sheet " + subcommand + " '" + file + "'";
     for (const auto& a : extra) command += " '" + a + "'";
     command += " >'" + (dataDir / "out").string() + "' 2>'" + (dataDir / "err").string() + "'";
     int status = std::system(command.c_str());
@@ -126,6 +130,48 @@ TEST_F(SheetCheckTest, ThePackedSheetPasses) {
   api->Load();
   EXPECT_EQ(ready, 1);
   EXPECT_GE(api->GetTopicList().size(), 8u);
+}
+
+// What spreadsheet programs and editors save: refused by the check, which
+// names `sheet fix`; the fixed sheet is the packed form and loads.
+TEST_F(SheetCheckTest, FixWritesTheFormTheGameLoadsAndSaysWhatChanged) {
+  const std::string packed = content_test::Sheet({kHeader, Row("Space", "Moon", "m1"), Row("Space", "Moon", "m2")});
+  std::string saved = "\xEF\xBB\xBF";
+  for (char c : packed) saved += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  saved += "\r\n\r\n";
+  const std::string file = Write("saved.tsv", saved);
+  ToolRun check = Check(file);
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(check.err.find("glyphdash-tool sheet fix " + file), std::string::npos) << check.err;
+
+  const std::string out = (dataDir / "fixed.tsv").string();
+  ToolRun fix = Tool("fix", file, {"-o", out});
+  EXPECT_EQ(fix.exitCode, 0) << fix.err;
+  for (const std::string& expected :
+       {file + ": dropped the byte-order mark at the start", file + ": turned 4 \"\\r\\n\" line ends into \"\\n\"",
+        file + ": removed 2 line breaks at the end (1 empty line)", out + ": written", out + ": accepted: "}) {
+    EXPECT_NE(fix.out.find(expected), std::string::npos) << expected << "\n" << fix.out;
+  }
+  EXPECT_EQ(engine::ReadFile(out).value_or(""), packed);
+  EXPECT_EQ(engine::ReadFile(file).value_or(""), saved) << "-o leaves the original alone";
+  APIManager* api = content_test::MakeApiManager(*world);
+  EXPECT_TRUE(api->SetUpSentenceData(engine::ReadFile(out).value_or(""), nullptr));
+
+  // Without -o the file itself is mended; a second fix has nothing to do.
+  EXPECT_EQ(Tool("fix", file).exitCode, 0);
+  EXPECT_EQ(engine::ReadFile(file).value_or(""), packed);
+  ToolRun again = Tool("fix", file);
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_NE(again.out.find("nothing to change"), std::string::npos) << again.out;
+
+  // A sheet wrong inside is not the fix's to mend: no suggestion, and fix
+  // still says it is refused.
+  const std::string shortRow = Write("short.tsv", content_test::Sheet({kHeader, {"Space", "Moon", "m"}}) + "\r\n");
+  ToolRun refused = Check(shortRow);
+  EXPECT_EQ(refused.err.find("sheet fix"), std::string::npos) << refused.err;
+  ToolRun stillRefused = Tool("fix", shortRow);
+  EXPECT_EQ(stillRefused.exitCode, 1);
+  EXPECT_NE(stillRefused.err.find(shortRow + ":2: error: the row has 3 fields"), std::string::npos) << stillRefused.err;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(OnboardingServiceData, TheShippedRewardsAndPicturesLoad) {
   ASSERT_FALSE(us.body.empty());
   for (const auto& reward : us.body) {
     const std::string url = reward["imageUrl"];
-    const std::string* picture = s.Picture(url.substr(url.rfind('/') + 1));
+    auto picture = s.Picture(url.substr(url.rfind('/') + 1));
     ASSERT_NE(picture, nullptr) << url;
     EXPECT_EQ(picture->substr(0, 4), "\x89PNG");
   }

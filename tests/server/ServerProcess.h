@@ -76,6 +76,7 @@ class ServerProcess {
   }
 
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
   const std::string& FirstLine() const { return firstLine_; }
 
   // SIGTERM, then the exit status (-1 when it did not exit by itself: killed

@@ -22,6 +22,10 @@ using server::HttpApi;
 using server_testing::ServerProcess;
 
 constexpr const char* kGameId = "gdh7Kq2mX9pL4vN8sR1t";
+const std::string kSheetHeader =
+    "topic\tsubject\tsentence\tquestion\tanswerA\tanswerB\tanswerC\tanswerD\tcorrectAnswer\tbossWords\n";
+const std::string kLiveSheet = kSheetHeader + "A\tB\tlive sentence\tq\ta\tb\tc\td\tA\tw";
+const std::string kTestSheet = kSheetHeader + "A\tB\ttest sentence\tq\ta\tb\tc\td\tA\tw";
 
 struct Answer {
   int status = 0;
@@ -34,8 +38,8 @@ class ServiceEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testing_support::MakeTempDir("services");
-    std::ofstream(dir_ / "live.tsv") << "topic\tsubject\tsentence\nA\tB\tlive sentence";
-    std::ofstream(dir_ / "test.tsv") << "topic\tsubject\tsentence\nA\tB\ttest sentence";
+    std::ofstream(dir_ / "live.tsv") << kLiveSheet;
+    std::ofstream(dir_ / "test.tsv") << kTestSheet;
     json config = {
         {"password_hashing", {{"time_cost", 1}, {"memory_kib", 64}, {"parallelism", 1}}},
         {"country_code", "GB"},
@@ -255,9 +259,9 @@ TEST_F(ServiceEndToEnd, AnalyticsKeepsOnlyTheNewestDocumentsOfBoundedSize) {
 TEST_F(ServiceEndToEnd, TheSheetsAndTheCountryAreTheConfiguredOnes) {
   Answer live = Send("GET", HttpApi::kLiveSheetPath);
   EXPECT_EQ(live.status, 200);
-  EXPECT_EQ(live.raw, "topic\tsubject\tsentence\nA\tB\tlive sentence");
+  EXPECT_EQ(live.raw, kLiveSheet);
   EXPECT_EQ(live.contentType.rfind("text/tab-separated-values", 0), 0u) << live.contentType;
-  EXPECT_EQ(Send("GET", HttpApi::kTestSheetPath).raw, "topic\tsubject\tsentence\nA\tB\ttest sentence");
+  EXPECT_EQ(Send("GET", HttpApi::kTestSheetPath).raw, kTestSheet);
   Answer country = Send("GET", HttpApi::kCountryPath);
   EXPECT_EQ(country.status, 200);
   EXPECT_EQ(country.raw, R"({"countryCode":"GB"})");

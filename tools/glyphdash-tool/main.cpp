@@ -4,6 +4,7 @@
 //   glyphdash-tool savefile encrypt FILE (--passphrase TEXT | --kind prefs|token) < text
 //   glyphdash-tool saves [--data-dir DIR]
 //   glyphdash-tool sheet check FILE [--sections N] [--rows N]
+//   glyphdash-tool sheet fix FILE [-o OUT] [--sections N] [--rows N]
 //
 // --settings FILE names the settings document that holds the pass phrases
 // (default: the repository's assets/settings.json). Failures exit 1 with one
@@ -25,7 +26,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
-#include "tools/glyphdash-tool/SheetCheck.h"
+#include "tools/glyphdash-tool/SheetCommands.h"
 
 namespace fs = std::filesystem;
 using Orvane::Common::PersistentStorage::SaveFiles;
@@ -188,20 +189,27 @@ int main(int argc, char** argv) {
   auto* sheet = app.add_subcommand("sheet", "content sheet utilities");
   sheet->require_subcommand(1);
   auto* sheetCheck = sheet->add_subcommand("check", "refuse what the game would refuse, warn of what plays poorly");
+  auto* sheetFix = sheet->add_subcommand(
+      "fix", "write the sheet with the line ends, byte-order mark and final line breaks the game loads");
   std::string sheetFile;
-  SheetCheck::Options sheetOptions;
-  sheetCheck->add_option("FILE", sheetFile, "the tab-separated content sheet")->required();
-  sheetCheck->add_option("--sections", sheetOptions.sections, "sections of the topic wheel")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  sheetCheck->add_option("--rows", sheetOptions.rowsPerTournament, "races of a tournament")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+  std::optional<std::string> fixedFile;
+  SheetCommands::Options sheetOptions;
+  for (auto* cmd : {sheetCheck, sheetFix}) {
+    cmd->add_option("FILE", sheetFile, "the tab-separated content sheet")->required();
+    cmd->add_option("--sections", sheetOptions.sections, "sections of the topic wheel")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    cmd->add_option("--rows", sheetOptions.rowsPerTournament, "races of a tournament")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+  }
+  sheetFix->add_option("-o,--output", fixedFile, "where to write the sheet (default: over FILE)");
 
   CLI11_PARSE(app, argc, argv);
 
   if (*saves) return Saves(dataDir, settingsPath);
-  if (*sheetCheck) return SheetCheck::Run(sheetFile, sheetOptions, std::cout, std::cerr);
+  if (*sheetCheck) return SheetCommands::Check(sheetFile, sheetOptions, std::cout, std::cerr);
+  if (*sheetFix) return SheetCommands::Fix(sheetFile, fixedFile, sheetOptions, std::cout, std::cerr);
 
   if (choice.kind.empty() && choice.passPhrase.empty()) return Fail("give --passphrase TEXT or --kind prefs|token");
   std::string error;

@@ -1,12 +1,14 @@
 #pragma once
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// `glyphdash-tool sheet check FILE`: reads a content sheet with the game's own
-// parser, so it refuses exactly what the game refuses, and warns of what
-// makes a poor game.
+namespace contentsheet {
+
+// The rules a content sheet is held to before anyone plays it: refused
+// exactly when the game would load nothing from it (SheetFormat), warned of
+// what makes a poor game. `glyphdash-tool sheet check` and the server's
+// start and reload run this one check.
 class SheetCheck {
  public:
   struct Options {
@@ -34,7 +36,10 @@ class SheetCheck {
   };
 
   static Report Check(std::string_view text, const Options& options);
-  // Prints the report as "FILE:LINE: error|warning: ..." lines and a summary;
-  // returns the exit code (1 for a refused or unreadable sheet).
-  static int Run(const std::string& file, const Options& options, std::ostream& out, std::ostream& err);
+  // "FILE:LINE" or, for the whole sheet, "FILE": how findings are named.
+  static std::string Where(const std::string& file, int line);
+  // "3 topics, 4 subjects, 10 rows".
+  static std::string Counts(const Report& report);
 };
+
+}  // namespace contentsheet

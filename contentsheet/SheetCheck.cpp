@@ -1,11 +1,11 @@
-#include "tools/glyphdash-tool/SheetCheck.h"
+#include "contentsheet/SheetCheck.h"
 
 #include <algorithm>
 #include <map>
-#include <ostream>
 
-#include "engine/core/Files.h"
-#include "game/content/ContentSheet.h"
+#include "contentsheet/SheetFormat.h"
+
+namespace contentsheet {
 
 namespace {
 
@@ -17,11 +17,15 @@ struct Place {
   int firstLine = 0;
 };
 
+std::string Counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace
 
 SheetCheck::Report SheetCheck::Check(std::string_view text, const Options& options) {
   Report report;
-  ContentSheet::Result sheet = ContentSheet::Parse(text);
+  SheetFormat::Result sheet = SheetFormat::Parse(text);
   if (!sheet.ok) {
     report.refused = true;
     report.error = {sheet.errorLine, sheet.error};
@@ -40,16 +44,16 @@ SheetCheck::Report SheetCheck::Check(std::string_view text, const Options& optio
     if (std::none_of(subjects.begin(), subjects.end(), [&](const Place& p) { return p.name == row.subject; }))
       subjects.push_back({row.subject, row.line});
     rowsOf[{row.topic, row.subject}] += 1;
-    bossWordsOf[row.topic] += static_cast<int>(ContentSheet::SplitBossWords(row.bossWords).size());
+    bossWordsOf[row.topic] += static_cast<int>(SheetFormat::SplitBossWords(row.bossWords).size());
 
     if (row.topic.empty()) warn(row.line, "the topic is empty: the race caption cannot name it");
     if (row.subject.empty()) warn(row.line, "the subject is empty: the race caption cannot name it");
-    if (row.data.sentence.empty()) warn(row.line, "the sentence is empty: there is nothing to type in its race");
+    if (row.sentence.empty()) warn(row.line, "the sentence is empty: there is nothing to type in its race");
     const auto& answers = options.answerTexts;
-    if (std::find(answers.begin(), answers.end(), row.data.correctAnswer) == answers.end()) {
+    if (std::find(answers.begin(), answers.end(), row.correctAnswer) == answers.end()) {
       std::string list;
       for (size_t i = 0; i < answers.size(); ++i) list += (i ? ", " : "") + Quoted(answers[i]);
-      warn(row.line, "the correct answer " + Quoted(row.data.correctAnswer) +
+      warn(row.line, "the correct answer " + Quoted(row.correctAnswer) +
                          " is none of the texts the answer buttons send (" + list + "): no answer counts as right");
     }
   }
@@ -92,22 +96,13 @@ SheetCheck::Report SheetCheck::Check(std::string_view text, const Options& optio
   return report;
 }
 
-int SheetCheck::Run(const std::string& file, const Options& options, std::ostream& out, std::ostream& err) {
-  auto text = engine::ReadFile(file);
-  if (!text) {
-    err << file << ": error: cannot read the file\n";
-    return 1;
-  }
-  Report report = Check(*text, options);
-  auto where = [&](int line) { return line > 0 ? file + ":" + std::to_string(line) : file; };
-  if (report.refused) {
-    err << where(report.error.line) << ": error: " << report.error.message << '\n';
-    err << file << ": refused: the game would load nothing from this sheet\n";
-    return 1;
-  }
-  for (const auto& w : report.warnings) out << where(w.line) << ": warning: " << w.message << '\n';
-  out << file << ": accepted: " << report.topics << (report.topics == 1 ? " topic, " : " topics, ") << report.subjects
-      << (report.subjects == 1 ? " subject, " : " subjects, ") << report.rows << (report.rows == 1 ? " row" : " rows")
-      << ", " << report.warnings.size() << (report.warnings.size() == 1 ? " warning" : " warnings") << '\n';
-  return 0;
+std::string SheetCheck::Where(const std::string& file, int line) {
+  return line > 0 ? file + ":" + std::to_string(line) : file;
 }
+
+std::string SheetCheck::Counts(const Report& report) {
+  return Counted(report.topics, "topic", "topics") + ", " + Counted(report.subjects, "subject", "subjects") + ", " +
+         Counted(report.rows, "row", "rows");
+}
+
+}  // namespace contentsheet
