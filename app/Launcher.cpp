@@ -1,7 +1,6 @@
 #include "app/Launcher.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "app/Scenes.h"
 #include "app/ServiceAddresses.h"
 #include "common/analytics/GameAnalyticsTrail.h"
+#include "common/persistence/DataFolder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -131,8 +131,6 @@ bool ConnectToServer(const Options& o, EmbeddedServer& embedded) {
                    "use --server URL or --offline\n";
       return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(Application::persistentDataPath(), ec);
     EmbeddedServer::Options options;
     options.program = *program;
     options.database = Application::persistentDataPath() / "glyphdash-server.db";
@@ -185,7 +183,13 @@ int RunGlyphDash(int argc, char** argv) {
   Application::SetVersion(GLYPHDASH_VERSION);
   Application::SetPersistentDataPath(o.dataDir.empty() ? Application::DefaultDataPath()
                                                        : std::filesystem::path(o.dataDir));
+  // The folder holds the sign-in: made before the log file, so that it is
+  // made owner-only.
+  std::string folderError;
+  if (!Orvane::Common::PersistentStorage::DataFolder::Create(&folderError))
+    std::cerr << "glyphdash: " << folderError << '\n';
   Log::SetFile(Application::persistentDataPath() / "glyphdash.log");
+  Orvane::Common::PersistentStorage::DataFolder::RemoveLeftoverTemporaryFiles();
 
   std::string error;
   auto settingsPath = o.settings.empty() ? DefaultSettingsPath() : std::filesystem::path(o.settings);

@@ -1,15 +1,16 @@
-#include "common/persistence/PrefsManager.h"
-
 #include <gtest/gtest.h>
 
+#include "common/persistence/FileManager.h"
+#include "common/persistence/PrefsManager.h"
 #include "engine/core/PlayerPrefs.h"
 #include "tests/common/McryptReference.h"
 #include "tests/common/PersistenceFixture.h"
 
 namespace {
 
-using Orvane::Common::PersistentStorage::PrefsManager;
 using engine::LogLevel;
+using Orvane::Common::PersistentStorage::FileManager;
+using Orvane::Common::PersistentStorage::PrefsManager;
 using persistence_test::kPrefsPassPhrase;
 
 class PrefsManagerTest : public persistence_test::PersistenceTest {
@@ -91,8 +92,9 @@ TEST_F(PrefsManagerTest, AccessoriesAndSkinsUseTheirPrefixedKeys) {
   EXPECT_TRUE(PrefsManager::GetSkin("Panda"));
   EXPECT_FALSE(PrefsManager::GetSkin("Bear"));
   EXPECT_EQ(PrefsManager::GetSelectedSkin(), "Panda");
-  EXPECT_EQ(OnDisk(),
-            R"({"coins":0,"accessoryRoundGlasses":true,"accessoryGlasses":"RoundGlasses","skinPanda":true,"skin":"Panda"})");
+  EXPECT_EQ(
+      OnDisk(),
+      R"({"coins":0,"accessoryRoundGlasses":true,"accessoryGlasses":"RoundGlasses","skinPanda":true,"skin":"Panda"})");
 }
 
 TEST_F(PrefsManagerTest, ValuesReadBackAfterARestartWithTheGettersConversions) {
@@ -153,10 +155,12 @@ TEST_F(PrefsManagerTest, AnUnreadableFileIsKeptAsideAndTheWalletStartsFresh) {
   Write("user_prefs", other);
   PrefsManager::initialize();
   EXPECT_EQ(PrefsManager::Coins(), 0);
-  EXPECT_EQ(Read("user_prefs.unreadable"), other);
+  auto copies = FileManager::UnreadableCopiesOf(dir / "user_prefs");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(engine::ReadFile(copies[0]), other);
   PrefsManager::AddCoins(1);
   EXPECT_EQ(OnDisk(), R"({"coins":1})");
-  EXPECT_EQ(Read("user_prefs.unreadable"), other);
+  EXPECT_EQ(engine::ReadFile(copies[0]), other);
 }
 
 // Without its pass phrase the store must not touch the player's file: reading
@@ -174,7 +178,7 @@ TEST_F(PrefsManagerTest, WithoutAPassPhraseSettingTheFileIsLeftAlone) {
   EXPECT_EQ(PrefsManager::Coins(), 3);
   EXPECT_NE(Logged(LogLevel::Error, "/persistence/prefsPassphrase"), "");
   EXPECT_EQ(Read("user_prefs"), saved);
-  EXPECT_FALSE(Has("user_prefs.unreadable"));
+  EXPECT_TRUE(FileManager::UnreadableCopiesOf(dir / "user_prefs").empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults) {
   ServerConfig defaults;
   EXPECT_EQ(shipped.accessTokenLifetimeSeconds, defaults.accessTokenLifetimeSeconds);
   EXPECT_EQ(shipped.refreshTokenLifetimeSeconds, defaults.refreshTokenLifetimeSeconds);
+  EXPECT_EQ(shipped.refreshTokenGraceSeconds, defaults.refreshTokenGraceSeconds);
   EXPECT_EQ(shipped.maxBodyBytes, defaults.maxBodyBytes);
   EXPECT_EQ(shipped.passwordHashing.memoryKib, defaults.passwordHashing.memoryKib);
   EXPECT_EQ(shipped.signinPerAccount.count, defaults.signinPerAccount.count);
@@ -88,8 +89,8 @@ TEST(ServerConfig, RefusesAGameWithAMistakeNamingTheSetting) {
 }
 
 TEST(ServerConfig, NamesFilesFromTheConfigurationsFolder) {
-  ServerConfig c = ServerConfig::FromJson(R"({"sheet_file": "content/a.tsv", "onboarding_rewards_file": "/srv/r.json"})",
-                                          "/etc/glyphdash");
+  ServerConfig c = ServerConfig::FromJson(
+      R"({"sheet_file": "content/a.tsv", "onboarding_rewards_file": "/srv/r.json"})", "/etc/glyphdash");
   EXPECT_EQ(c.sheetFile, "/etc/glyphdash/content/a.tsv");
   EXPECT_EQ(c.onboardingRewardsFile, "/srv/r.json");
   EXPECT_TRUE(c.contentFilesRequired) << "a file the configuration names must be there";
