@@ -1,6 +1,7 @@
 #include "app/Launcher.h"
 
 #include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

@@ -92,22 +92,23 @@ std::optional<AuthenticationToken> RefreshTokenHandler::NewToken(const std::stri
 }
 
 bool RefreshTokenHandler::IsTokenRefusal(const engine::json::Json& error) {
-  // The provider's code for programs: this server sends it as "status"; the
-  // original provider sends it as the first word of "message"
-  // ("TOKEN_EXPIRED : ...").
   static const char* const kRefusals[] = {"INVALID_REFRESH_TOKEN", "TOKEN_EXPIRED", "TOKEN_REVOKED", "USER_NOT_FOUND",
                                           "USER_DISABLED"};
-  auto isRefusal = [](const engine::json::Json& member, bool firstWord) {
-    if (!member.is_string()) return false;
-    std::string code = member.get<std::string>();
-    if (firstWord) code = code.substr(0, code.find_first_of(" :"));
+  auto isRefusal = [](const std::string& code) {
     for (const char* refusal : kRefusals) {
       if (code == refusal) return true;
     }
     return false;
   };
-  return isRefusal(error.value("status", engine::json::Json()), false) ||
-         isRefusal(error.value("message", engine::json::Json()), true);
+  // The provider's code for programs: this server sends it as "status"; the
+  // original provider sends it as the first word of "message"
+  // ("TOKEN_EXPIRED : ...").
+  const auto status = error.value("status", engine::json::Json());
+  if (status.is_string() && isRefusal(status.get<std::string>())) return true;
+  const auto message = error.value("message", engine::json::Json());
+  if (!message.is_string()) return false;
+  const std::string text = message.get<std::string>();
+  return isRefusal(text.substr(0, text.find_first_of(" :")));
 }
 
 void RefreshTokenHandler::Fail(const std::string& body, long status) {

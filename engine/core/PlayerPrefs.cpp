@@ -44,24 +44,18 @@ void Load() {
   }
   for (auto& [key, v] : j.items()) {
     if (!v.is_object() || v.size() != 1) continue;
-    if (v.contains("int") && v["int"].is_number_integer())
-      s.entries.emplace_back(key, v["int"].get<int>());
-    else if (v.contains("float") && v["float"].is_number())
-      s.entries.emplace_back(key, v["float"].get<float>());
-    else if (v.contains("string") && v["string"].is_string())
-      s.entries.emplace_back(key, v["string"].get<std::string>());
+    if (v.contains("int") && v["int"].is_number_integer()) s.entries.emplace_back(key, v["int"].get<int>());
+    else if (v.contains("float") && v["float"].is_number()) s.entries.emplace_back(key, v["float"].get<float>());
+    else if (v.contains("string") && v["string"].is_string()) s.entries.emplace_back(key, v["string"].get<std::string>());
   }
 }
 
 Json ToFileJson() {
   Json j = Json::object();
   for (const auto& [key, v] : S().entries) {
-    if (auto* i = std::get_if<int>(&v))
-      j[key] = Json{{"int", *i}};
-    else if (auto* f = std::get_if<float>(&v))
-      j[key] = Json{{"float", json::ShortestDouble(*f)}};
-    else
-      j[key] = Json{{"string", std::get<std::string>(v)}};
+    if (auto* i = std::get_if<int>(&v)) j[key] = Json{{"int", *i}};
+    else if (auto* f = std::get_if<float>(&v)) j[key] = Json{{"float", json::ShortestDouble(*f)}};
+    else j[key] = Json{{"string", std::get<std::string>(v)}};
   }
   return j;
 }
@@ -81,10 +75,8 @@ Value* Find(const std::string& key) {
 }
 
 void Set(const std::string& key, Value value) {
-  if (auto* v = Find(key))
-    *v = std::move(value);
-  else
-    S().entries.emplace_back(key, std::move(value));
+  if (auto* v = Find(key)) *v = std::move(value);
+  else S().entries.emplace_back(key, std::move(value));
   Persist();
 }
 }  // namespace
@@ -132,12 +124,9 @@ std::string PlayerPrefs::ToJsonText() {
   Load();
   Json j = Json::object();
   for (const auto& [key, v] : S().entries) {
-    if (auto* i = std::get_if<int>(&v))
-      j[key] = *i;
-    else if (auto* f = std::get_if<float>(&v))
-      j[key] = json::ShortestDouble(*f);
-    else
-      j[key] = std::get<std::string>(v);
+    if (auto* i = std::get_if<int>(&v)) j[key] = *i;
+    else if (auto* f = std::get_if<float>(&v)) j[key] = json::ShortestDouble(*f);
+    else j[key] = std::get<std::string>(v);
   }
   return j.dump();
 }

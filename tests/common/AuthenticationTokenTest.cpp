@@ -141,8 +141,8 @@ TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
   struct Case {
     const char* name;
     std::optional<Answer> answer;
-    std::string shown;     // the on-screen message, "" when none
-    bool unreadable;       // "Unable to refresh toke" in the log
+    std::string shown;  // the on-screen message, "" when none
+    bool unreadable;    // "Unable to refresh toke" in the log
     bool refusal = false;  // a definite refusal: the sign-in itself is bad
   };
   const std::vector<Case> cases = {

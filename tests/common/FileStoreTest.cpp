@@ -89,8 +89,7 @@ TEST_F(FileStoreTest, EncryptedFilesHoldBase64ThatOnlyTheCipherReads) {
 TEST_F(FileStoreTest, RecordsRoundTripAsOrderedJson) {
   PersistentData data(plain);
   data.Save(Progress{"Ann", 23.45f, std::nullopt, 120, true}, "glyphdash-test");
-  EXPECT_EQ(Read("glyphdash-test"),
-            R"({"name":"Ann","bestWpm":23.45,"leaderboardLine":null,"xp":120,"registered":true})");
+  EXPECT_EQ(Read("glyphdash-test"), R"({"name":"Ann","bestWpm":23.45,"leaderboardLine":null,"xp":120,"registered":true})");
   EXPECT_EQ(data.Load<Progress>("glyphdash-test"), (Progress{"Ann", 23.45f, std::nullopt, 120, true}));
 
   Write("glyphdash-test", R"({"xp":7,"unknown":[1],"name":"Bo","leaderboardLine":"1. Bo"})");
@@ -207,8 +206,7 @@ TEST_F(FileStoreTest, MapMembersKeepTheirKindsAndOddOnesAreSkipped) {
   EXPECT_EQ(*map->Find("big"), PrefValue(3e9f));
 
   PersistentData(plain).Save(*map, "user_prefs");
-  EXPECT_EQ(Read("user_prefs"),
-            R"({"coins":12,"speed":1.5,"whole":2.0,"skinBear":true,"skin":"Bear","big":3000000000.0})");
+  EXPECT_EQ(Read("user_prefs"), R"({"coins":12,"speed":1.5,"whole":2.0,"skinBear":true,"skin":"Bear","big":3000000000.0})");
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
+#include "common/persistence/PrefsManager.h"
 
 #include "common/persistence/FileManager.h"
-#include "common/persistence/PrefsManager.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/PlayerPrefs.h"
 #include "tests/common/McryptReference.h"
 #include "tests/common/PersistenceFixture.h"
 
 namespace {
 
-using engine::LogLevel;
 using Orvane::Common::PersistentStorage::FileManager;
 using Orvane::Common::PersistentStorage::PrefsManager;
+using engine::LogLevel;
 using persistence_test::kPrefsPassPhrase;
 
 class PrefsManagerTest : public persistence_test::PersistenceTest {
@@ -92,9 +93,8 @@ TEST_F(PrefsManagerTest, AccessoriesAndSkinsUseTheirPrefixedKeys) {
   EXPECT_TRUE(PrefsManager::GetSkin("Panda"));
   EXPECT_FALSE(PrefsManager::GetSkin("Bear"));
   EXPECT_EQ(PrefsManager::GetSelectedSkin(), "Panda");
-  EXPECT_EQ(
-      OnDisk(),
-      R"({"coins":0,"accessoryRoundGlasses":true,"accessoryGlasses":"RoundGlasses","skinPanda":true,"skin":"Panda"})");
+  EXPECT_EQ(OnDisk(),
+            R"({"coins":0,"accessoryRoundGlasses":true,"accessoryGlasses":"RoundGlasses","skinPanda":true,"skin":"Panda"})");
 }
 
 TEST_F(PrefsManagerTest, ValuesReadBackAfterARestartWithTheGettersConversions) {

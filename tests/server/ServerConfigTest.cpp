@@ -89,8 +89,8 @@ TEST(ServerConfig, RefusesAGameWithAMistakeNamingTheSetting) {
 }
 
 TEST(ServerConfig, NamesFilesFromTheConfigurationsFolder) {
-  ServerConfig c = ServerConfig::FromJson(
-      R"({"sheet_file": "content/a.tsv", "onboarding_rewards_file": "/srv/r.json"})", "/etc/glyphdash");
+  ServerConfig c = ServerConfig::FromJson(R"({"sheet_file": "content/a.tsv", "onboarding_rewards_file": "/srv/r.json"})",
+                                          "/etc/glyphdash");
   EXPECT_EQ(c.sheetFile, "/etc/glyphdash/content/a.tsv");
   EXPECT_EQ(c.onboardingRewardsFile, "/srv/r.json");
   EXPECT_TRUE(c.contentFilesRequired) << "a file the configuration names must be there";

@@ -1,4 +1,5 @@
 #include "ui/economy/Config.h"
+#include "ui/economy/ConfigNetworkFormData.h"
 
 #include "common/api/NetworkRequestHandler.h"
 #include "common/auth/UserAuthenticationToken.h"
@@ -9,7 +10,6 @@
 #include "engine/script/Inspector.h"
 #include "engine/ui/Text.h"
 #include "game/content/PackedAssets.h"
-#include "ui/economy/ConfigNetworkFormData.h"
 #include "ui/shell/ForceUpdateUI.h"
 #include "ui/shell/HCUIManager.h"
 
