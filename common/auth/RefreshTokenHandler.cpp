@@ -32,6 +32,7 @@ void RefreshTokenHandler::RefreshToken(std::function<void(bool)> callback) {
   if (refreshing_) return;  // the running refresh answers this call too
   refreshing_ = true;
   lastRefreshRefused = false;
+  lastFailureMessage.clear();
   StartCoroutine(RefreshRoutine());
 }
 
@@ -120,6 +121,7 @@ void RefreshTokenHandler::Fail(const std::string& body, long status) {
   }
   if (message) {
     lastRefreshRefused = status >= 400 && status < 500 && IsTokenRefusal(json["error"]);
+    lastFailureMessage = message->get<std::string>();
     engine::Log::Warning("Token refresh refused (HTTP " + std::to_string(status) + ")");
     if (auto* text = messageText.get()) text->text = "Reauthentication failed...\n" + message->get<std::string>();
   } else {

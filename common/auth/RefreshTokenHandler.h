@@ -40,6 +40,9 @@ class RefreshTokenHandler : public engine::MonoBehaviour {
   // refusal (a key the provider does not accept, a malformed request) are
   // not: the stored sign-in may still be good.
   bool lastRefreshRefused = false;
+  // The provider's message of the last refresh that ended with an error
+  // answer; "" after any other end (no answer at all, a success).
+  std::string lastFailureMessage;
   engine::Ref<engine::Text> messageText;
 
   static inline bool isOfflineVersion = false;

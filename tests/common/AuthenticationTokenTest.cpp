@@ -195,6 +195,7 @@ TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
     EXPECT_EQ(message->text, c.shown);
     EXPECT_EQ(Logged(engine::LogLevel::Error, "Unable to refresh toke"), c.unreadable);
     EXPECT_EQ(refresher->lastRefreshRefused, c.refusal);
+    EXPECT_EQ(refresher->lastFailureMessage, c.shown.empty() ? "" : c.shown.substr(c.shown.find('\n') + 1));
   }
   EXPECT_FALSE(refresher->IsTokenRefreshed());
 }

@@ -411,6 +411,8 @@ TEST_F(OnlineGame, ARefusedKeyKeepsTheReturningPlayersTokenAndOffersTryAgain) {
   EXPECT_TRUE(HasRequest(waiting, "POST", "/v1/token", 400)) << waiting["network"].dump();
   EXPECT_FALSE(HasRequest(waiting, "POST", "/v1/auth/anonymous-signin", 200));
   EXPECT_EQ(waiting["auth"]["loggedIn"], true);
+  EXPECT_EQ(waiting["popup"]["title"], "Failed") << "the server answered: no network fault";
+  EXPECT_EQ(waiting["popup"]["message"], "This game is not set up for this server.");
   EXPECT_EQ(PlayerFiles(data), before);
 }
 

@@ -276,7 +276,13 @@ void HCUIManager::OnStartUpRefresh(bool refreshed) {
     Logout();
     return;
   }
-  ShowMessage("Network Error", "Check your internet connection", "OK", "");
+  // A server that answered (set up for another game, failing) is no network fault.
+  const std::string reason = refreshTokenHandler ? refreshTokenHandler->lastFailureMessage : "";
+  if (reason.empty()) {
+    ShowMessage("Network Error", "Check your internet connection", "OK", "");
+  } else {
+    ShowMessage("Failed", reason, "OK", "");
+  }
   StepFailed();
 }
 
