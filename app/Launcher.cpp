@@ -13,6 +13,7 @@
 #include "app/Scenes.h"
 #include "app/ServiceAddresses.h"
 #include "common/analytics/GameAnalyticsTrail.h"
+#include "common/persistence/DataFolder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -132,8 +133,6 @@ bool ConnectToServer(const Options& o, EmbeddedServer& embedded) {
                    "use --server URL or --offline\n";
       return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(Application::persistentDataPath(), ec);
     EmbeddedServer::Options options;
     options.program = *program;
     options.database = Application::persistentDataPath() / "glyphdash-server.db";
@@ -188,10 +187,16 @@ int RunGlyphDash(int argc, char** argv) {
   Application::SetVersion(GLYPHDASH_VERSION);
   Application::SetPersistentDataPath(o.dataDir.empty() ? Application::DefaultDataPath()
                                                        : std::filesystem::path(o.dataDir));
+  // The folder holds the sign-in: made before the log file, so that it is
+  // made owner-only.
+  std::string folderError;
+  if (!Orvane::Common::PersistentStorage::DataFolder::Create(&folderError))
+    std::cerr << "glyphdash: " << folderError << '\n';
   Log::SetFile(Application::persistentDataPath() / "glyphdash.log");
   // The console is for the player and the demo's own lines: the game's
   // running commentary (hundreds of lines a tournament) stays in the file.
   Log::SetStderrLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
+  Orvane::Common::PersistentStorage::DataFolder::RemoveLeftoverTemporaryFiles();
 
   std::string error;
   auto settingsPath = o.settings.empty() ? DefaultSettingsPath() : std::filesystem::path(o.settings);

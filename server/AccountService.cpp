@@ -249,12 +249,23 @@ Reply AccountService::RefreshToken(const FormBody& form, const FormBody& query) 
   if (!refreshToken || refreshToken->empty()) return Reply::TokenRefusal(400, "MISSING_REFRESH_TOKEN", kSignInAgain);
 
   const int64_t now = clock_();
-  const int64_t notBefore =
-      config_.refreshTokenLifetimeSeconds > 0 ? now - config_.refreshTokenLifetimeSeconds : INT64_MIN;
+  RefreshTokenChain::Rules rules;
+  rules.notBefore = config_.refreshTokenLifetimeSeconds > 0 ? now - config_.refreshTokenLifetimeSeconds : INT64_MIN;
+  rules.graceSeconds = config_.refreshTokenGraceSeconds;
   const std::string next = Crypto::Base64UrlEncode(Crypto::RandomBytes(kRefreshTokenBytes));
-  auto accountId = store_.RotateRefreshToken(HashToken(*refreshToken), HashToken(next), now, notBefore);
-  if (!accountId) return Reply::TokenRefusal(400, "INVALID_REFRESH_TOKEN", kSignInAgain);
-  const std::string access = signer_.Sign({*accountId, now, now + config_.accessTokenLifetimeSeconds});
+  const RefreshRotation rotation = store_.RotateRefreshToken(HashToken(*refreshToken), HashToken(next), now, rules);
+  switch (rotation.outcome) {
+    case RefreshRotation::Outcome::Rotated:
+      break;
+    case RefreshRotation::Outcome::Unknown:
+      return Reply::TokenRefusal(400, "INVALID_REFRESH_TOKEN", kSignInAgain);
+    case RefreshRotation::Outcome::Expired:
+      return Reply::TokenRefusal(400, "TOKEN_EXPIRED", kSignInAgain);
+    case RefreshRotation::Outcome::Reused:
+      return Reply::TokenRefusal(400, "TOKEN_REVOKED", kSignInAgain);
+  }
+  const std::string& accountId = rotation.accountId;
+  const std::string access = signer_.Sign({accountId, now, now + config_.accessTokenLifetimeSeconds});
   return Reply{200,
                {{"access_token", access},
                 {"expires_in", std::to_string(config_.accessTokenLifetimeSeconds)},
@@ -262,7 +273,7 @@ Reply AccountService::RefreshToken(const FormBody& form, const FormBody& query) 
                 {"project_id", config_.projectId},
                 {"refresh_token", next},
                 {"token_type", "Bearer"},
-                {"user_id", *accountId}}};
+                {"user_id", accountId}}};
 }
 
 nlohmann::ordered_json AccountService::IssueTokens(const std::string& accountId, bool registered, int64_t now) {

@@ -200,6 +200,7 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
   r.Integer("access_token_lifetime_seconds", c.accessTokenLifetimeSeconds, kMinAccessTokenLifetime,
             kMaxAccessTokenLifetime);
   r.Integer("refresh_token_lifetime_seconds", c.refreshTokenLifetimeSeconds, 0, 10LL * 365 * 86400);
+  r.Integer("refresh_token_grace_seconds", c.refreshTokenGraceSeconds, 0, 3600);
   r.Integer("reset_code_lifetime_seconds", c.resetCodeLifetimeSeconds, 60, 7LL * 86400);
   r.Integer("max_body_bytes", c.maxBodyBytes, 1024, 1024 * 1024);
   r.Text("identity_api_key", c.identityApiKey);

@@ -36,6 +36,10 @@ struct ServerConfig {
   int64_t accessTokenLifetimeSeconds = 3600;
   // A refresh token unused for this long stops working; 0 keeps it forever.
   int64_t refreshTokenLifetimeSeconds = 365LL * 86400;
+  // A refresh token handed in again within this time after its first use
+  // still works (an answer lost on the way); later, its reuse revokes its
+  // whole chain.
+  int64_t refreshTokenGraceSeconds = 60;
   int64_t resetCodeLifetimeSeconds = 3600;
   size_t maxBodyBytes = 16 * 1024;
   // The key the game's token address carries in its query ("?key=..."); when

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "server/SqliteRefreshTokens.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 
@@ -96,6 +97,19 @@ CREATE TABLE analytics_events (
 );
 )sql";
 
+// Refresh tokens form chains, one per sign-in, and a token stays known once
+// handed in, so that its reuse can be seen (RefreshTokenChain). Until now a
+// row with a parent was a token not yet used, and a used one had its one
+// child: that child's creation is when it was used.
+constexpr const char* kSchemaV3 = R"sql(
+ALTER TABLE refresh_tokens ADD COLUMN chain_id TEXT;
+ALTER TABLE refresh_tokens ADD COLUMN used_at INTEGER;
+UPDATE refresh_tokens SET used_at =
+  (SELECT MIN(c.created_at) FROM refresh_tokens c WHERE c.parent_hash = refresh_tokens.token_hash);
+UPDATE refresh_tokens SET chain_id = COALESCE(parent_hash, token_hash);
+CREATE INDEX refresh_tokens_by_chain ON refresh_tokens(chain_id);
+)sql";
+
 // What the game can hold in a 32-bit balance.
 constexpr int64_t kMaxBalance = 2147483647;
 
@@ -114,7 +128,7 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 }  // namespace
 
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
-  static const std::vector<SqliteMigration> migrations = {{1, kSchemaV1}, {2, kSchemaV2}};
+  static const std::vector<SqliteMigration> migrations = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}};
   return migrations;
 }
 
@@ -465,58 +479,18 @@ std::vector<std::string> SqliteStore::ListAnalyticsEvents() {
 
 void SqliteStore::AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) {
   std::lock_guard lock(mutex_);
-  SqliteStatement(db_,
-                  "INSERT INTO refresh_tokens (token_hash, account_id, parent_hash, created_at) VALUES (?, ?, NULL, ?)")
-      .BindText(1, tokenHash)
-      .BindText(2, accountId)
-      .BindInt(3, now)
-      .Run();
+  SqliteRefreshTokens::Add(db_, accountId, tokenHash, now);
 }
 
-// A token whose parent_hash is set has not been used yet; its parent is the
-// token it replaces and stays valid until then. Using a token clears its
-// parent link and deletes the parent together with the parent's other, never
-// used replacements (answers that were lost on the way).
-std::optional<std::string> SqliteStore::RotateRefreshToken(const std::string& oldHash, const std::string& newHash,
-                                                           int64_t now, int64_t notBefore) {
+RefreshRotation SqliteStore::RotateRefreshToken(const std::string& oldHash, const std::string& newHash, int64_t now,
+                                                const RefreshTokenChain::Rules& rules) {
   std::lock_guard lock(mutex_);
-  SqliteTransaction transaction(db_);
-  std::string accountId;
-  std::optional<std::string> parent;
-  int64_t createdAt = 0;
-  {
-    SqliteStatement select(db_, "SELECT account_id, parent_hash, created_at FROM refresh_tokens WHERE token_hash = ?");
-    select.BindText(1, oldHash);
-    if (!select.Step()) return std::nullopt;
-    accountId = select.Text(0);
-    if (!select.IsNull(1)) parent = select.Text(1);
-    createdAt = select.Int(2);
-  }
-  if (createdAt < notBefore) {
-    SqliteStatement(db_, "DELETE FROM refresh_tokens WHERE token_hash = ?").BindText(1, oldHash).Run();
-    transaction.Commit();
-    return std::nullopt;
-  }
-  if (parent) {
-    SqliteStatement(db_, "DELETE FROM refresh_tokens WHERE token_hash = ? OR (parent_hash = ? AND token_hash <> ?)")
-        .BindText(1, *parent)
-        .BindText(2, *parent)
-        .BindText(3, oldHash)
-        .Run();
-    SqliteStatement(db_, "UPDATE refresh_tokens SET parent_hash = NULL WHERE token_hash = ?")
-        .BindText(1, oldHash)
-        .Run();
-  }
-  SqliteStatement(db_, "DELETE FROM refresh_tokens WHERE parent_hash = ?").BindText(1, oldHash).Run();
-  SqliteStatement(db_,
-                  "INSERT INTO refresh_tokens (token_hash, account_id, parent_hash, created_at) VALUES (?, ?, ?, ?)")
-      .BindText(1, newHash)
-      .BindText(2, accountId)
-      .BindText(3, oldHash)
-      .BindInt(4, now)
-      .Run();
-  transaction.Commit();
-  return accountId;
+  return SqliteRefreshTokens::Rotate(db_, oldHash, newHash, now, rules);
+}
+
+void SqliteStore::RevokeAllRefreshTokens(const std::string& accountId) {
+  std::lock_guard lock(mutex_);
+  SqliteRefreshTokens::RevokeAll(db_, accountId);
 }
 
 void SqliteStore::RecordPasswordReset(const PasswordReset& reset) {

@@ -55,8 +55,9 @@ class SqliteStore : public Store {
   void AddAnalyticsEvent(const std::string& document, int64_t now, int64_t keepAtMost) override;
   std::vector<std::string> ListAnalyticsEvents() override;
   void AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) override;
-  std::optional<std::string> RotateRefreshToken(const std::string& oldHash, const std::string& newHash, int64_t now,
-                                                int64_t notBefore) override;
+  RefreshRotation RotateRefreshToken(const std::string& oldHash, const std::string& newHash, int64_t now,
+                                     const RefreshTokenChain::Rules& rules) override;
+  void RevokeAllRefreshTokens(const std::string& accountId) override;
   void RecordPasswordReset(const PasswordReset& reset) override;
   std::vector<OutboxMessage> ListOutbox() override;
   bool TakeRateSlot(const std::string& bucket, int64_t now, int64_t windowSeconds, int limit) override;

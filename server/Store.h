@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/RefreshTokenChain.h"
+
 namespace server {
 
 // A store that cannot do what was asked (disk full, a locked or damaged
@@ -95,6 +97,18 @@ struct PasswordReset {
   int64_t expiresAt = 0;
 };
 
+// What became of a refresh token handed in for a new one.
+struct RefreshRotation {
+  enum class Outcome {
+    Rotated,  // the new token is stored; accountId is the token's account
+    Unknown,  // no such token (never made, revoked, or its account deleted)
+    Expired,  // older than the tokens' lifetime; it is gone now
+    Reused,   // handed in again after the grace window: its chain is revoked
+  };
+  Outcome outcome = Outcome::Unknown;
+  std::string accountId;
+};
+
 // Everything the server keeps. Each operation is atomic and safe to call from
 // several request threads. SQLite is the embedded default; a store over a
 // database server can take its place without the rest of the server changing.
@@ -146,11 +160,12 @@ class Store {
   // sign-in.
   virtual void AddRefreshToken(const std::string& accountId, const std::string& tokenHash, int64_t now) = 0;
   // Exchanges the token with hash `oldHash` for a new one with hash `newHash`
-  // and returns its account. The old token keeps working until the new one is
-  // first used (so that a lost answer does not log the player out); using the
-  // new one retires the old. Tokens made before `notBefore` are refused.
-  virtual std::optional<std::string> RotateRefreshToken(const std::string& oldHash, const std::string& newHash,
-                                                        int64_t now, int64_t notBefore) = 0;
+  // in the same chain, by the rules of RefreshTokenChain.
+  virtual RefreshRotation RotateRefreshToken(const std::string& oldHash, const std::string& newHash, int64_t now,
+                                             const RefreshTokenChain::Rules& rules) = 0;
+  // Every refresh token of the account stops working (a new password, a
+  // sign-out everywhere).
+  virtual void RevokeAllRefreshTokens(const std::string& accountId) = 0;
 
   virtual void RecordPasswordReset(const PasswordReset& reset) = 0;
   virtual std::vector<OutboxMessage> ListOutbox() = 0;

@@ -28,6 +28,10 @@ class NetworkError : public INetworkError {
   // out (it may hold anything the server sent).
   std::string ToString() const;
 
+  // A request that could not be sent for want of a sign-in (no response, so
+  // code 0), worded for the player.
+  static NetworkError NotSignedIn();
+
   const std::string& GetEndpoint() const override { return endpoint; }
   void SetEndpoint(std::string value) override { endpoint = std::move(value); }
   std::int64_t GetCode() const override { return code; }

@@ -18,13 +18,14 @@ class AnonymousLogin : public engine::MonoBehaviour {
   std::shared_ptr<const Orvane::Common::API::APIDataSO> apiData;
   engine::Ref<UserAuthenticationToken> authenticationToken;
   std::unique_ptr<IAnonymousILoginService> loginAuthentication;
-  // The callback of the sign-in in progress.
+  // The callbacks of the sign-in in progress.
   std::function<void()> onLogin;
+  std::function<void()> onFail;
 
   // Signs in anonymously unless a token is already stored (then nothing is
-  // sent and `callback` does not come). On success the token is stored and
-  // `callback` runs; a failure or a refusal is only logged.
-  void AnonymousSignIn(std::function<void()> callback);
+  // sent and neither callback comes). On success the token is stored and
+  // `callback` runs; on a failure or a refusal (logged) `failed` runs.
+  void AnonymousSignIn(std::function<void()> callback, std::function<void()> failed = nullptr);
 };
 
 }  // namespace Orvane::Common::Authentication

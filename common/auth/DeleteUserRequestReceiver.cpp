@@ -25,6 +25,8 @@ void DeleteUserRequestReceiver::OnDeleteRequested(const AuthDeleteUserNetworkFor
   UserAuthenticationToken* holder = authenticationToken.get();
   if (!holder || !holder->IsUserLoggedIn()) {
     engine::Log::Error("IDToken not found");
+    // Whoever waits (a waiting overlay) hears it at once.
+    OnDeleteUserFailEvent.Invoke(Orvane::Common::API::NetworkError::NotSignedIn());
     return;
   }
   const Orvane::Common::API::Headers header = {{"authorization", "Bearer " + holder->token().accessToken}};

@@ -23,20 +23,28 @@ std::string RefreshTokenHandler::REFRESH_TOKEN_API() {
 }
 
 void RefreshTokenHandler::RefreshToken(std::function<void(bool)> callback) {
-  callbackAction = std::move(callback);
-  lastRefreshRefused = false;
   postRequestHandler = std::make_unique<Orvane::Common::API::NetworkRequestHandler>(this, apiData);
   if (isOfflineVersion) {
     isRefreshed = true;
     return;
   }
+  if (callback) waiting_.push_back(std::move(callback));
+  if (refreshing_) return;  // the running refresh answers this call too
+  refreshing_ = true;
+  lastRefreshRefused = false;
+  lastFailureMessage.clear();
   StartCoroutine(RefreshRoutine());
+}
+
+void RefreshTokenHandler::OnDisable() {
+  if (refreshing_) Finish(false);
 }
 
 engine::Routine RefreshTokenHandler::RefreshRoutine() {
   const UserAuthenticationToken* holder = authenticationToken.get();
   if (!holder || holder->token().accessToken.empty()) {
     engine::Log::Info("IDToken not found");
+    Finish(false);
     co_return;
   }
   const engine::WebRequest::Form form = {{"grant_type", "refresh_token"},
@@ -50,7 +58,10 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     co_return;
   }
   UserAuthenticationToken* current = authenticationToken.get();
-  if (!current) co_return;  // the holder went with its scene
+  if (!current) {  // the holder went with its scene
+    Finish(false);
+    co_return;
+  }
   auto next = NewToken(request->text(), current->token().isRegisteredUser);
   if (!next) {
     // Storing half an answer would lose the account; the old token stays.
@@ -81,6 +92,26 @@ std::optional<AuthenticationToken> RefreshTokenHandler::NewToken(const std::stri
   return token;
 }
 
+bool RefreshTokenHandler::IsTokenRefusal(const engine::json::Json& error) {
+  static const char* const kRefusals[] = {"INVALID_REFRESH_TOKEN", "TOKEN_EXPIRED", "TOKEN_REVOKED", "USER_NOT_FOUND",
+                                          "USER_DISABLED"};
+  auto isRefusal = [](const std::string& code) {
+    for (const char* refusal : kRefusals) {
+      if (code == refusal) return true;
+    }
+    return false;
+  };
+  // The provider's code for programs: this server sends it as "status"; the
+  // original provider sends it as the first word of "message"
+  // ("TOKEN_EXPIRED : ...").
+  const auto status = error.value("status", engine::json::Json());
+  if (status.is_string() && isRefusal(status.get<std::string>())) return true;
+  const auto message = error.value("message", engine::json::Json());
+  if (!message.is_string()) return false;
+  const std::string text = message.get<std::string>();
+  return isRefusal(text.substr(0, text.find_first_of(" :")));
+}
+
 void RefreshTokenHandler::Fail(const std::string& body, long status) {
   const auto json = engine::json::Json::parse(body, nullptr, false);
   const engine::json::Json* message = nullptr;
@@ -89,7 +120,8 @@ void RefreshTokenHandler::Fail(const std::string& body, long status) {
     message = &json["error"]["message"];
   }
   if (message) {
-    lastRefreshRefused = status >= 400 && status < 500;
+    lastRefreshRefused = status >= 400 && status < 500 && IsTokenRefusal(json["error"]);
+    lastFailureMessage = message->get<std::string>();
     engine::Log::Warning("Token refresh refused (HTTP " + std::to_string(status) + ")");
     if (auto* text = messageText.get()) text->text = "Reauthentication failed...\n" + message->get<std::string>();
   } else {
@@ -99,9 +131,11 @@ void RefreshTokenHandler::Fail(const std::string& body, long status) {
 }
 
 void RefreshTokenHandler::Finish(bool refreshed) {
-  // Copied: the callback may start another refresh, which replaces it.
-  auto callback = callbackAction;
-  if (callback) callback(refreshed);
+  refreshing_ = false;
+  // Taken first: a callback may start the next refresh.
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& callback : waiting) callback(refreshed);
 }
 
 }  // namespace Orvane::Common::Authentication

@@ -26,6 +26,8 @@ void RegisterRequestReceiver::OnRegisterRequested(const AuthRegisterNetworkFormD
   UserAuthenticationToken* holder = authenticationToken.get();
   if (!holder || !holder->IsUserLoggedIn()) {
     engine::Log::Error("IDToken not found");
+    // Whoever waits (a waiting overlay) hears it at once.
+    OnRegisterFailEvent.Invoke(Orvane::Common::API::NetworkError::NotSignedIn());
     return;
   }
   const Orvane::Common::API::Headers header = {{"authorization", "Bearer " + holder->token().accessToken}};

@@ -19,9 +19,10 @@ class IFileManager {
 
   // A file that exists but is not a readable save file (not Base64, does not
   // decrypt, not JSON) would be overwritten by the next save, losing what the
-  // player earned. It is moved to fileName + ".unreadable" instead (replacing
-  // an older one), with an error log that names the file and the reason,
-  // never its contents. True when the file was moved.
+  // player earned. It is moved aside instead, to fileName + ".unreadable."
+  // and the time, next to the copies set aside before (the oldest go once
+  // there are more than a few), with an error log that names the file and
+  // the reason, never its contents. True when the file was moved.
   virtual bool SetAsideUnreadable(const std::string& fileName, const std::string& reason) = 0;
 };
 

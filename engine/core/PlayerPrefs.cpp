@@ -62,7 +62,8 @@ Json ToFileJson() {
 
 void Persist() {
   std::string error;
-  if (!WriteFileAtomic(FilePath(), ToFileJson().dump(), &error)) Log::Error("Settings store not saved: " + error);
+  if (!WriteFileAtomic(FilePath(), ToFileJson().dump(), &error, FileAccess::OwnerOnly))
+    Log::Error("Settings store not saved: " + error);
 }
 
 Value* Find(const std::string& key) {

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -74,6 +76,28 @@ TEST(GlyphdashBinary, ClockAndZoneOptionsAreChecked) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("unknown time zone"), std::string::npos);
   EXPECT_EQ(RunGame("quit\n", "--clock tomorrow").code, 2);
+}
+
+// At start the game makes its data folder for its own user only and removes
+// what a save killed half-way left behind, nothing else.
+TEST(GlyphdashBinary, TheDataFolderIsPrivateAndLeftoversOfAKilledSaveGoAtStart) {
+  auto dir = testing_support::MakeTempDir("bin");
+  auto run = [&](const std::filesystem::path& data) {
+    std::string cmd = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash --headless --offline --script - --data-dir " +
+                      data.string() + " > /dev/null 2>&1 <<< quit";
+    return std::system(("bash -c '" + cmd + "'").c_str());
+  };
+  ASSERT_EQ(run(dir / "fresh" / "glyphdash"), 0);
+  EXPECT_EQ(std::filesystem::status(dir / "fresh" / "glyphdash").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "user_prefs.tmp.2147483000.ab") << "half a save";
+  std::ofstream(dir / "data" / "notes.tmp.2147483000.ab") << "not the game's";
+  ASSERT_EQ(run(dir / "data"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "user_prefs.tmp.2147483000.ab"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "notes.tmp.2147483000.ab"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(GlyphdashBinary, VersionAndHelp) {

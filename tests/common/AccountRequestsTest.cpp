@@ -253,14 +253,16 @@ TEST_F(AccountRequestsTest, AnAnonymousSignInStoresAnUnregisteredAccountAndCalls
   EXPECT_EQ(transport->requests().size(), 1u);
 }
 
-TEST_F(AccountRequestsTest, AFailedOrRefusedAnonymousSignInIsOnlyLogged) {
+TEST_F(AccountRequestsTest, AFailedOrRefusedAnonymousSignInIsLoggedAndCallsTheFailure) {
   transport->EnqueuePost(Url("/v1/auth/anonymous-signin"),
                          Answer::Json(R"({"error":true,"message":"Slow down","data":"too_many_attempts"})", 429));
   transport->EnqueuePost(Url("/v1/auth/anonymous-signin"), Answer::Json(R"({"error":true,"message":"No"})"));
-  int calls = 0;
-  anonymous->AnonymousSignIn([&] { ++calls; });
-  anonymous->AnonymousSignIn([&] { ++calls; });
-  Frames(2);
+  int calls = 0, failures = 0;
+  for (int i = 0; i < 2; ++i) {
+    anonymous->AnonymousSignIn([&] { ++calls; }, [&] { ++failures; });
+    Frames(2);
+    EXPECT_EQ(failures, i + 1) << "the failure is heard as its answer comes";
+  }
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(holder->IsUserLoggedIn());
   EXPECT_TRUE(Logged(engine::LogLevel::Warning, "Slow down"));
@@ -271,7 +273,9 @@ TEST_F(AccountRequestsTest, RegistrationAndDeletionNeedASignIn) {
   deleteChannel->RaiseEvent({});
   Frames(2);
   EXPECT_TRUE(transport->requests().empty());
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(events, (std::vector<std::string>{"register failed:Please sign in first. 0 Please sign in first.",
+                                              "delete failed:Please sign in first. 0 Please sign in first."}))
+      << "whoever waits hears it";
   int lines = 0;
   for (const auto& e : engine::Log::Captured())
     lines += e.level == engine::LogLevel::Error && e.message == "IDToken not found";

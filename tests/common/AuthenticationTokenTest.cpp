@@ -148,6 +148,24 @@ TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
   const std::vector<Case> cases = {
       {"refused", Answer::Json(R"({"error":{"code":400,"message":"INVALID_REFRESH_TOKEN","status":"x"}})", 400),
        "Reauthentication failed...\nINVALID_REFRESH_TOKEN", false, true},
+      {"expired, with a detail", Answer::Json(R"({"error":{"code":400,"message":"TOKEN_EXPIRED : gone"}})", 400),
+       "Reauthentication failed...\nTOKEN_EXPIRED : gone", false, true},
+      // This game's server names the reason in "status" and words it for
+      // the player in "message".
+      {"revoked",
+       Answer::Json(R"({"error":{"code":400,"message":"Please sign in again.","status":"TOKEN_REVOKED"}})", 400),
+       "Reauthentication failed...\nPlease sign in again.", false, true},
+      // A server set up for another game refuses its key, not the player.
+      {"key refused",
+       Answer::Json(R"({"error":{"code":400,"message":"This game is not set up.","status":"API_KEY_INVALID"}})", 400),
+       "Reauthentication failed...\nThis game is not set up.", false, false},
+      {"key refused, in the provider's words",
+       Answer::Json(R"({"error":{"code":400,"message":"API_KEY_INVALID"}})", 400),
+       "Reauthentication failed...\nAPI_KEY_INVALID", false, false},
+      {"malformed request", Answer::Json(R"({"error":{"code":400,"message":"INVALID_GRANT_TYPE"}})", 400),
+       "Reauthentication failed...\nINVALID_GRANT_TYPE", false, false},
+      {"too many", Answer::Json(R"({"error":{"code":429,"message":"TOO_MANY_ATTEMPTS_TRY_LATER"}})", 429),
+       "Reauthentication failed...\nTOO_MANY_ATTEMPTS_TRY_LATER", false, false},
       // The provider's error body on a failing server is no refusal.
       {"server failing", Answer::Json(R"({"error":{"code":503,"message":"BACKEND_DOWN","status":"x"}})", 503),
        "Reauthentication failed...\nBACKEND_DOWN", false, false},
@@ -177,36 +195,73 @@ TEST_F(AuthenticationTokenTest, AFailedRefreshKeepsTheOldToken) {
     EXPECT_EQ(message->text, c.shown);
     EXPECT_EQ(Logged(engine::LogLevel::Error, "Unable to refresh toke"), c.unreadable);
     EXPECT_EQ(refresher->lastRefreshRefused, c.refusal);
+    EXPECT_EQ(refresher->lastFailureMessage, c.shown.empty() ? "" : c.shown.substr(c.shown.find('\n') + 1));
   }
   EXPECT_FALSE(refresher->IsTokenRefreshed());
 }
 
 TEST_F(AuthenticationTokenTest, WithoutAnAccessTokenOrOfflineNothingIsSent) {
-  int calls = 0;
-  refresher->RefreshToken([&](bool) { ++calls; });
+  std::vector<bool> calls;
+  refresher->RefreshToken([&](bool ok) { calls.push_back(ok); });
   Frames(3);
   EXPECT_TRUE(Logged(engine::LogLevel::Info, "IDToken not found"));
   EXPECT_FALSE(refresher->IsTokenRefreshed());
+  EXPECT_EQ(calls, std::vector<bool>{false}) << "the caller hears that nothing can be refreshed";
 
   holder->Store(Token("access-old", false));
   RefreshTokenHandler::isOfflineVersion = true;
-  refresher->RefreshToken([&](bool) { ++calls; });
+  refresher->RefreshToken([&](bool ok) { calls.push_back(ok); });
   Frames(3);
   EXPECT_TRUE(refresher->IsTokenRefreshed());
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(calls.size(), 1u) << "offline there is no answer to wait for";
   EXPECT_TRUE(transport->requests().empty());
 }
 
-TEST_F(AuthenticationTokenTest, EveryRunningRefreshEndsWithTheCallbackGivenLast) {
+// Every refresh gets a new refresh token from the provider: two at once would
+// leave the device with whichever answer came last.
+TEST_F(AuthenticationTokenTest, ARefreshAskedForWhileOneRunsWaitsForItsAnswer) {
   holder->Store(Token("access-old", false));
-  const std::string ok = R"({"id_token":"a2","refresh_token":"r2","expires_in":"3600"})";
-  transport->EnqueuePost(kTokenUrl, Answer::Json(ok).After(1));
-  transport->EnqueuePost(kTokenUrl, Answer::Json(ok).After(1));
+  transport->EnqueuePost(kTokenUrl,
+                         Answer::Json(R"({"id_token":"a2","refresh_token":"r2","expires_in":"3600"})").After(3));
+  transport->EnqueuePost(kTokenUrl, Answer::Json(R"({"id_token":"a3","refresh_token":"r3","expires_in":"3600"})"));
   std::vector<std::string> calls;
-  refresher->RefreshToken([&](bool) { calls.push_back("first"); });
-  refresher->RefreshToken([&](bool) { calls.push_back("second"); });
-  Frames(4);
-  EXPECT_EQ(calls, (std::vector<std::string>{"second", "second"}));
+  int events = 0;
+  RefreshTokenHandler::OnRefreshToken.AddListener(this, [&] { ++events; });
+  refresher->RefreshToken([&](bool ok) { calls.push_back(std::string("first ") + (ok ? "ok" : "failed")); });
+  Frames(1);
+  refresher->RefreshToken(nullptr);
+  refresher->RefreshToken([&](bool ok) { calls.push_back(std::string("second ") + (ok ? "ok" : "failed")); });
+  EXPECT_TRUE(refresher->IsRefreshing());
+  Frames(5);
+  EXPECT_EQ(transport->requests().size(), 1u) << "one refresh on the way at a time";
+  EXPECT_EQ(calls, (std::vector<std::string>{"first ok", "second ok"}));
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(holder->token().refreshToken, "r2");
+  EXPECT_FALSE(refresher->IsRefreshing());
+
+  // Once it has ended, the next one goes out with the new token.
+  refresher->RefreshToken(nullptr);
+  Frames(3);
+  ASSERT_EQ(transport->requests().size(), 2u);
+  EXPECT_EQ(transport->lastRequest().body, "grant_type=refresh_token&refresh_token=r2");
+  EXPECT_EQ(holder->token().refreshToken, "r3");
+  RefreshTokenHandler::OnRefreshToken.RemoveListener(this);
+}
+
+TEST_F(AuthenticationTokenTest, ARefreshStoppedWithItsObjectFailsForWhoeverWaits) {
+  holder->Store(Token("access-old", false));
+  transport->EnqueuePost(kTokenUrl,
+                         Answer::Json(R"({"id_token":"a2","refresh_token":"r2","expires_in":"3600"})").After(5));
+  std::vector<bool> calls;
+  refresher->RefreshToken([&](bool ok) { calls.push_back(ok); });
+  Frames(1);
+  refresher->gameObject()->SetActive(false);
+  EXPECT_EQ(calls, std::vector<bool>{false});
+  refresher->gameObject()->SetActive(true);
+  transport->EnqueuePost(kTokenUrl, Answer::Json(R"({"id_token":"a3","refresh_token":"r3","expires_in":"3600"})"));
+  refresher->RefreshToken([&](bool ok) { calls.push_back(ok); });
+  Frames(8);
+  EXPECT_EQ(calls, (std::vector<bool>{false, true})) << "a new refresh starts afresh";
 }
 
 TEST_F(AuthenticationTokenTest, TheRefreshRecordGivesItsOwnFieldOrder) {

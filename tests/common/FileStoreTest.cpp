@@ -6,6 +6,7 @@
 #include "common/persistence/FileManager.h"
 #include "common/persistence/PersistentData.h"
 #include "common/persistence/PrefsMap.h"
+#include "engine/core/WallClock.h"
 #include "tests/common/McryptReference.h"
 #include "tests/common/PersistenceFixture.h"
 
@@ -136,6 +137,7 @@ TEST_F(FileStoreTest, UnreadableFilesAreSetAsideWithAReasonAndGiveTheDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Log::ClearCapture();
+    for (const auto& copy : FileManager::UnreadableCopiesOf(dir / "glyphdash-test")) std::filesystem::remove(copy);
     Write("glyphdash-test.unreadable", "an older unreadable copy");
     Write("glyphdash-test", c.contents);
     PersistentData data(c.encryptedFile ? std::shared_ptr<IFileManager>(encrypted) : plain);
@@ -146,12 +148,46 @@ TEST_F(FileStoreTest, UnreadableFilesAreSetAsideWithAReasonAndGiveTheDefault) {
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     for (const auto& e : engine::Log::Captured()) EXPECT_EQ(e.message.find("SecretName"), std::string::npos);
     EXPECT_FALSE(Has("glyphdash-test"));
-    EXPECT_EQ(Read("glyphdash-test.unreadable"), c.contents);
+    auto copies = FileManager::UnreadableCopiesOf(dir / "glyphdash-test");
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(Read("glyphdash-test.unreadable"), "an older unreadable copy") << "the copy kept before stays";
+    EXPECT_EQ(engine::ReadFile(copies[1]), c.contents);
 
     data.Save(Progress{"New", 0, std::nullopt, 1, false}, "glyphdash-test");
     EXPECT_EQ(data.Load<Progress>("glyphdash-test").name, "New");
-    EXPECT_EQ(Read("glyphdash-test.unreadable"), c.contents);
+    EXPECT_EQ(engine::ReadFile(copies[1]), c.contents);
   }
+}
+
+// Each unreadable file is kept under the time it was set aside, five per
+// file at most: a sixth removes the oldest.
+TEST_F(FileStoreTest, EveryUnreadableCopyIsKeptUnderItsTimeAndTheOldestGoFirst) {
+  const std::string zone = engine::WallClock::LocalZone().id;
+  ASSERT_TRUE(engine::WallClock::SetTimeZone("UTC"));
+  engine::WallClock::StartManual(*engine::WallClock::ParseLocal("2027-01-15T09:45:01"));
+  PersistentData data(plain);
+  Write("glyphdash-other", "not JSON either");
+  ASSERT_TRUE(plain->SetAsideUnreadable("glyphdash-other", "a test"));
+  for (int i = 1; i <= 7; ++i) {
+    Write("glyphdash-test", "{broken " + std::to_string(i));
+    EXPECT_EQ(data.Load<Progress>("glyphdash-test"), Progress{});
+    if (i == 3) continue;  // two in the same millisecond
+    engine::WallClock::Jump(1.5);
+  }
+  std::vector<std::string> names, contents;
+  for (const auto& copy : FileManager::UnreadableCopiesOf(dir / "glyphdash-test")) {
+    names.push_back(copy.filename().string());
+    contents.push_back(engine::ReadFile(copy).value_or("<missing>"));
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "glyphdash-test.unreadable.20270115T094504.000Z", "glyphdash-test.unreadable.20270115T094504.000Z-2",
+                "glyphdash-test.unreadable.20270115T094505.500Z", "glyphdash-test.unreadable.20270115T094507.000Z",
+                "glyphdash-test.unreadable.20270115T094508.500Z"}));
+  EXPECT_EQ(contents, (std::vector<std::string>{"{broken 3", "{broken 4", "{broken 5", "{broken 6", "{broken 7"}));
+  EXPECT_EQ(FileManager::UnreadableCopiesOf(dir / "glyphdash-other").size(), 1u) << "each file counts its own";
+  engine::WallClock::SetTimeZone(zone);
+  engine::WallClock::UseRealClock();
 }
 
 TEST_F(FileStoreTest, MapMembersKeepTheirKindsAndOddOnesAreSkipped) {

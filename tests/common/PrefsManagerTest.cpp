@@ -1,5 +1,6 @@
 #include "common/persistence/PrefsManager.h"
 
+#include "common/persistence/FileManager.h"
 #include <gtest/gtest.h>
 
 #include "engine/core/PlayerPrefs.h"
@@ -8,6 +9,7 @@
 
 namespace {
 
+using Orvane::Common::PersistentStorage::FileManager;
 using Orvane::Common::PersistentStorage::PrefsManager;
 using engine::LogLevel;
 using persistence_test::kPrefsPassPhrase;
@@ -153,10 +155,12 @@ TEST_F(PrefsManagerTest, AnUnreadableFileIsKeptAsideAndTheWalletStartsFresh) {
   Write("user_prefs", other);
   PrefsManager::initialize();
   EXPECT_EQ(PrefsManager::Coins(), 0);
-  EXPECT_EQ(Read("user_prefs.unreadable"), other);
+  auto copies = FileManager::UnreadableCopiesOf(dir / "user_prefs");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(engine::ReadFile(copies[0]), other);
   PrefsManager::AddCoins(1);
   EXPECT_EQ(OnDisk(), R"({"coins":1})");
-  EXPECT_EQ(Read("user_prefs.unreadable"), other);
+  EXPECT_EQ(engine::ReadFile(copies[0]), other);
 }
 
 // Without its pass phrase the store must not touch the player's file: reading
@@ -174,7 +178,7 @@ TEST_F(PrefsManagerTest, WithoutAPassPhraseSettingTheFileIsLeftAlone) {
   EXPECT_EQ(PrefsManager::Coins(), 3);
   EXPECT_NE(Logged(LogLevel::Error, "/persistence/prefsPassphrase"), "");
   EXPECT_EQ(Read("user_prefs"), saved);
-  EXPECT_FALSE(Has("user_prefs.unreadable"));
+  EXPECT_TRUE(FileManager::UnreadableCopiesOf(dir / "user_prefs").empty());
 }
 
 }  // namespace

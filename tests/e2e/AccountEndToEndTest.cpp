@@ -43,7 +43,10 @@ constexpr const char* kPassword = "Blue-Otter-42";
 
 // Cheap hashing and limits no test meets.
 std::string ServerConfig() {
+  // No grace for a refresh token handed in again: a reuse a second later
+  // already counts as theft.
   return std::string(R"({"identity_api_key": ")") + kApiKey + R"(",
+    "refresh_token_grace_seconds": 0,
     "password_hashing": {"time_cost": 1, "memory_kib": 64, "parallelism": 1},
     "rate_limits": {
       "signin_per_address": {"count": 1000, "window_seconds": 600},
@@ -335,16 +338,21 @@ TEST_F(AccountEndToEnd, ARefreshRotatesTheRefreshToken) {
   EXPECT_EQ(SubjectOf(second.accessToken), id);
   EXPECT_FALSE(second.isRegisteredUser);
 
-  ASSERT_TRUE(Refresh()) << "the new refresh token works, and using it retires the first";
+  ASSERT_TRUE(Refresh()) << "the new refresh token works";
   const AuthenticationToken third = holder->token();
+  EXPECT_FALSE(refresher->lastRefreshRefused);
 
+  // The first token again, a while after it was used: somebody else's copy.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   holder->SetToken(first);
-  EXPECT_FALSE(Refresh()) << "the first refresh token is retired";
+  EXPECT_FALSE(Refresh()) << "a reused refresh token is refused";
   EXPECT_EQ(message->text.rfind("Reauthentication failed...\n", 0), 0u) << message->text;
+  EXPECT_TRUE(refresher->lastRefreshRefused) << "the sign-in itself is over";
   EXPECT_EQ(holder->token().refreshToken, first.refreshToken) << "a failed refresh keeps the token it had";
 
   holder->SetToken(third);
-  EXPECT_TRUE(Refresh());
+  EXPECT_FALSE(Refresh()) << "and with it the whole chain, the newest token too";
+  EXPECT_TRUE(refresher->lastRefreshRefused);
 }
 
 TEST_F(AccountEndToEnd, OnePlayersTokenCannotDeleteAnotherPlayer) {

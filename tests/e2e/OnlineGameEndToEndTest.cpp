@@ -348,6 +348,74 @@ TEST_F(OnlineGame, ARefreshStartsFiftyMinutesAndOneSecondAfterTheLastOneNotAtFif
   EXPECT_LT(settled["auth"]["sinceRefreshMs"].get<long long>(), 60000);
 }
 
+int CountRequests(const Json& dump, const std::string& path) {
+  int n = 0;
+  for (const auto& r : dump["network"]["requests"]) {
+    const std::string address = r["address"];
+    if (address.size() >= path.size() && address.compare(address.size() - path.size(), path.size(), path) == 0) ++n;
+  }
+  return n;
+}
+
+// Focus, coins and the profile each ask for a refresh once the token is old:
+// three asks at once from one device. However their answers meet, the
+// device keeps a sign-in that works, and the next start finds the same
+// player.
+TEST_F(OnlineGame, ThreeRefreshesAtOnceLeaveTheDeviceSignedInAfterARestart) {
+  ASSERT_TRUE(StartServer());
+  std::string player;
+  {
+    auto game = Game({"--clock", "2027-01-15T10:00:00"});
+    Json ready = Run(*game, {kStartUpDone});
+    ASSERT_EQ(ready["loading"]["startUpDone"], true) << game->StderrTail();
+    ASSERT_TRUE(ready["profile"].is_object());
+    player = ready["profile"]["userId"];
+    const int before = CountRequests(ready, "/v1/token");
+    // No frame runs between these lines: the three asks come in one frame.
+    Json asked = Run(*game, {"focus lost", "clock +3001", "focus gained", "focus lost", "focus gained", "focus lost",
+                             "focus gained", "wait 2"});
+    EXPECT_EQ(CountRequests(asked, "/v1/token") - before, 1) << "one refresh on its way at a time";
+    EXPECT_TRUE(HasRequest(asked, "POST", "/v1/token", 200)) << asked["network"].dump();
+    EXPECT_LT(asked["auth"]["sinceRefreshMs"].get<long long>(), 60000);
+    EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
+  }
+  auto again = Game();
+  Json end = Run(*again, {"until /loading/text \"Reauthenticating...\" 30", kStartUpDone});
+  EXPECT_EQ(again->Finish(), 0) << again->StderrTail();
+  EXPECT_TRUE(HasRequest(end, "POST", "/v1/token", 200)) << end["network"].dump();
+  EXPECT_FALSE(HasRequest(end, "POST", "/v1/auth/anonymous-signin", 200)) << "the player was not started afresh";
+  ASSERT_TRUE(end["profile"].is_object());
+  EXPECT_EQ(end["profile"]["userId"], player);
+}
+
+// A server set up for another game refuses the game's key: that is no
+// refusal of the player's sign-in, which stays with every file.
+TEST_F(OnlineGame, ARefusedKeyKeepsTheReturningPlayersTokenAndOffersTryAgain) {
+  ASSERT_TRUE(StartServer());
+  {
+    auto first = Game();
+    Json end = Run(*first, {kStartUpDone});
+    ASSERT_EQ(end["auth"]["loggedIn"], true) << first->StderrTail();
+    EXPECT_EQ(first->Finish(), 0);
+  }
+  auto before = PlayerFiles(data);
+  ASSERT_EQ(server->Stop(), 0);
+  Json config = ServerConfig();
+  config["identity_api_key"] = "another-games-key";
+  server = std::make_unique<server_testing::ServerProcess>(root / "server", config.dump());
+  ASSERT_TRUE(server->Start());
+
+  auto game = Game({"--server", ServerUrl()});
+  Json waiting = Run(*game, {"until /loading/tryAgainShown true 60"});
+  EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
+  EXPECT_TRUE(HasRequest(waiting, "POST", "/v1/token", 400)) << waiting["network"].dump();
+  EXPECT_FALSE(HasRequest(waiting, "POST", "/v1/auth/anonymous-signin", 200));
+  EXPECT_EQ(waiting["auth"]["loggedIn"], true);
+  EXPECT_EQ(waiting["popup"]["title"], "Failed") << "the server answered: no network fault";
+  EXPECT_EQ(waiting["popup"]["message"], "This game is not set up for this server.");
+  EXPECT_EQ(PlayerFiles(data), before);
+}
+
 TEST_F(OnlineGame, ALowestVersionAboveTheAppsShowsTheForceUpdateScreen) {
   Json game = Json::parse(ReadFile(Source("assets/data/offline-config.json")));
   game["android_version"] = "99.0";

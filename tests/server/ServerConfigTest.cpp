@@ -16,6 +16,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults) {
   ServerConfig defaults;
   EXPECT_EQ(shipped.accessTokenLifetimeSeconds, defaults.accessTokenLifetimeSeconds);
   EXPECT_EQ(shipped.refreshTokenLifetimeSeconds, defaults.refreshTokenLifetimeSeconds);
+  EXPECT_EQ(shipped.refreshTokenGraceSeconds, defaults.refreshTokenGraceSeconds);
   EXPECT_EQ(shipped.maxBodyBytes, defaults.maxBodyBytes);
   EXPECT_EQ(shipped.passwordHashing.memoryKib, defaults.passwordHashing.memoryKib);
   EXPECT_EQ(shipped.signinPerAccount.count, defaults.signinPerAccount.count);

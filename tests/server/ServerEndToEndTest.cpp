@@ -349,7 +349,7 @@ TEST_F(ServerEndToEnd, ResetForAnUnknownAddressIsAnsweredLikeOneForAKnownAddress
   secrets_.insert(code);
 }
 
-TEST_F(ServerEndToEnd, RefreshReplacesTheRefreshTokenAndRetiresTheOldOneOnceTheNewOneIsUsed) {
+TEST_F(ServerEndToEnd, RefreshReplacesTheRefreshTokenAndARetryGetsAWorkingPairToo) {
   StartServer();
   Player p = SignInAnonymously();
 
@@ -366,21 +366,21 @@ TEST_F(ServerEndToEnd, RefreshReplacesTheRefreshTokenAndRetiresTheOldOneOnceTheN
   Answer second = Refresh(p.refresh);
   ASSERT_EQ(second.status, 200) << second.raw;
   const std::string next = second.body["refresh_token"];
+  EXPECT_NE(next, lost);
 
-  // Using the new token retires the old one and any lost replacement.
+  // Both answers are good: the device may have kept either.
   Answer third = Refresh(next);
   ASSERT_EQ(third.status, 200) << third.raw;
-  for (const std::string& retired : {p.refresh, lost}) {
-    Answer a = Refresh(retired);
-    EXPECT_EQ(a.status, 400) << a.raw;
-    EXPECT_TRUE(a.body["error"]["message"].is_string()) << a.raw;
-  }
+  Answer fromLost = Refresh(lost);
+  ASSERT_EQ(fromLost.status, 200) << fromLost.raw;
   Answer fourth = Refresh(third.body["refresh_token"]);
   ASSERT_EQ(fourth.status, 200) << fourth.raw;
-  EXPECT_EQ(Refresh(next).status, 400);
 
   // The new ID token is a bearer token like any other.
   EXPECT_EQ(Post("auth-delete-user", {}, fourth.body["id_token"]).status, 200);
+  Answer gone = Refresh(fromLost.body["refresh_token"]);
+  EXPECT_EQ(gone.status, 400) << "deleting the account ends its tokens";
+  EXPECT_TRUE(gone.body["error"]["message"].is_string()) << gone.raw;
 }
 
 TEST_F(ServerEndToEnd, OnePlayersTokenCannotDeleteAnotherPlayer) {

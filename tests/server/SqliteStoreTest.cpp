@@ -10,6 +10,7 @@ namespace {
 using server::SqliteMigration;
 using server::SqliteStore;
 using server::StoreError;
+using Outcome = server::RefreshRotation::Outcome;
 
 class SqliteStoreTest : public ::testing::Test {
  protected:
@@ -100,21 +101,22 @@ TEST_F(SqliteStoreTest, DeletingAnAccountDeletesWhatBelongsToIt) {
   EXPECT_FALSE(store.FindAccount("gone"));
   EXPECT_FALSE(store.FindAccountByUsernameKey("usergone"));
   EXPECT_EQ(store.GetProgress("gone"), server::Progress{});
-  EXPECT_FALSE(store.RotateRefreshToken("token-of-gone", "new", 1001, 0));
+  EXPECT_EQ(store.RotateRefreshToken("token-of-gone", "new", 1001, {}).outcome, Outcome::Unknown);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM password_resets WHERE account_id = 'gone'"), "0");
   ASSERT_EQ(store.ListOutbox().size(), 1u);
   EXPECT_EQ(store.ListOutbox()[0].accountId, "kept");
 
   EXPECT_EQ(store.GetProgress("kept"), (server::Progress{10, 20, 30}));
-  EXPECT_EQ(store.RotateRefreshToken("token-of-kept", "new", 1001, 0), "kept");
+  EXPECT_EQ(store.RotateRefreshToken("token-of-kept", "new", 1001, {}).accountId, "kept");
 }
 
 TEST_F(SqliteStoreTest, RefreshTokensOlderThanTheirLifetimeAreRefused) {
   SqliteStore store(Db());
   store.CreateAnonymousAccount(Anonymous("a1"));
   store.AddRefreshToken("a1", "old", 1000);
-  EXPECT_FALSE(store.RotateRefreshToken("old", "new", 5000, /*notBefore=*/1001));
-  EXPECT_FALSE(store.RotateRefreshToken("old", "new", 5000, 0)) << "a refused old token is gone for good";
+  EXPECT_EQ(store.RotateRefreshToken("old", "new", 5000, {/*notBefore=*/1001}).outcome, Outcome::Expired);
+  EXPECT_EQ(store.RotateRefreshToken("old", "new", 5000, {}).outcome, Outcome::Unknown)
+      << "a refused old token is gone for good";
 }
 
 TEST_F(SqliteStoreTest, ARateSlotIsFreeAgainOnceTheWindowHasPassed) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "common/persistence/FileManager.h"
 #include "common/persistence/SaveFiles.h"
 #include "common/persistence/StringCipher.h"
 #include "engine/core/Application.h"
@@ -29,6 +30,7 @@
 #include "tools/glyphdash-tool/SheetCommands.h"
 
 namespace fs = std::filesystem;
+using Orvane::Common::PersistentStorage::FileManager;
 using Orvane::Common::PersistentStorage::SaveFiles;
 using Orvane::Common::PersistentStorage::StringCipher;
 using Json = nlohmann::ordered_json;
@@ -141,9 +143,9 @@ int Saves(const fs::path& dir, const std::string& settingsPath) {
       auto plain = StringCipher(engine::Settings::GetString(entry.passPhraseSetting, "")).Decrypt(*text, &reason);
       std::cout << (plain ? Shown(*plain) : "not decoded: " + reason) << '\n';
     }
-    fs::path aside = path;
-    aside += ".unreadable";
-    if (fs::exists(aside, ec)) std::cout << "  " << aside.filename().string() << ": an unreadable copy set aside\n";
+    for (const auto& aside : FileManager::UnreadableCopiesOf(path)) {
+      std::cout << "  " << aside.filename().string() << ": an unreadable copy set aside\n";
+    }
   }
   fs::path prefs = dir / engine::PlayerPrefs::FileName();
   std::cout << engine::PlayerPrefs::FileName() << " (key-value store): ";

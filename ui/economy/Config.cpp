@@ -93,7 +93,7 @@ void Config::Awake() {
   if (appInfo.AndroidAppURL.empty() && appInfo.iOSAppURL.empty()) appInfo = AppInfo::FromSettings();
 }
 
-void Config::LoadConfig() {
+void Config::LoadConfig(std::function<void()> failed) {
   RegisterInspectorKeys();
   if (HCUIManager::IsOfflineVersion && commonConfig.empty()) {
     if (offLineConfig.empty()) offLineConfig = PackedOfflineEnvelope();
@@ -101,9 +101,10 @@ void Config::LoadConfig() {
     if (!engine::json::Parse(offLineConfig, answer)) {
       engine::Debug::LogError("The offline configuration cannot be read");
       SetLoadingText("Failed to load config");
+      if (failed) failed();
       return;
     }
-    Apply(answer);
+    Apply(answer, failed);
     return;
   }
 
@@ -117,6 +118,7 @@ void Config::LoadConfig() {
   if (!holder) holder = world().FindObjectOfType<UserAuthenticationToken>(true);
   if (!holder || holder->token().accessToken.empty()) {
     engine::Debug::LogError("IDToken not found");
+    if (failed) failed();
     return;
   }
   ConfigNetworkFormData form;
@@ -124,23 +126,28 @@ void Config::LoadConfig() {
   engine::Ref<Config> self(this);
   postRequestHandler->Post<ConfigNetworkFormData, ConfigReturnData>(
       CONFIG_API_ID, form,
-      [self](const ConfigReturnData& answer) {
-        if (auto* config = self.get()) config->Apply(answer);
+      [self, failed](const ConfigReturnData& answer) {
+        if (auto* config = self.get()) config->Apply(answer, failed);
       },
       // The handler logs the error (without its body).
-      [](const NetworkError&) { SetLoadingText("Failed to load config"); },
+      [failed](const NetworkError&) {
+        SetLoadingText("Failed to load config");
+        if (failed) failed();
+      },
       {{"authorization", "Bearer " + holder->token().accessToken}});
 }
 
-void Config::Apply(const ConfigReturnData& answer) {
+void Config::Apply(const ConfigReturnData& answer, const std::function<void()>& failed) {
   if (answer.error) {
     SetLoadingText(answer.message);
+    if (failed) failed();
     return;
   }
   Json data = Json::parse(answer.data, nullptr, false);
   if (!data.is_object()) {
     engine::Debug::LogError("The configuration is not a JSON object");
     SetLoadingText("Failed to load config");
+    if (failed) failed();
     return;
   }
   engine::Debug::Log("Config Data : " + answer.data);

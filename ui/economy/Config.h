@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,8 +57,10 @@ class Config : public engine::MonoBehaviour {
   engine::Ref<Orvane::Common::Authentication::UserAuthenticationToken> authenticationToken;
 
   // Starts a load. Offline with nothing loaded yet: reads offLineConfig at
-  // once and notifies within the call. Returns at once otherwise.
-  void LoadConfig();
+  // once and notifies within the call. Returns at once otherwise. A load that
+  // fails (no token, no answer, a refusal, an unreadable configuration)
+  // writes why on the loading overlay and calls `failed`.
+  void LoadConfig(std::function<void()> failed = nullptr);
   void Awake() override;
 
   // The packed configuration object's text, wrapped in the envelope; empty
@@ -73,7 +76,7 @@ class Config : public engine::MonoBehaviour {
 
  private:
   // Steps 5 to 8 of a load: apply an answer.
-  void Apply(const ConfigReturnData& answer);
+  void Apply(const ConfigReturnData& answer, const std::function<void()>& failed);
   static engine::StaticReset staticReset;
 };
 

@@ -30,7 +30,6 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "engine/web/Url.h"
-#include "engine/web/WebSystem.h"
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
@@ -65,10 +64,6 @@ engine::StaticReset reset([] {
 
 constexpr const char* kDeeplinkKey = "deeplink";
 constexpr auto kTokenFreshness = std::chrono::minutes(50);
-// Frames in a row with no request in flight after which a step that is
-// still waiting for its answer has failed: the answer of a finished request
-// reaches its step within a frame or two.
-constexpr int kSettledFrames = 10;
 
 void SetText(engine::Text* t, const std::string& s) {
   if (t) t->text = s;
@@ -281,7 +276,13 @@ void HCUIManager::OnStartUpRefresh(bool refreshed) {
     Logout();
     return;
   }
-  ShowMessage("Network Error", "Check your internet connection", "OK", "");
+  // A server that answered (set up for another game, failing) is no network fault.
+  const std::string reason = refreshTokenHandler ? refreshTokenHandler->lastFailureMessage : "";
+  if (reason.empty()) {
+    ShowMessage("Network Error", "Check your internet connection", "OK", "");
+  } else {
+    ShowMessage("Failed", reason, "OK", "");
+  }
   StepFailed();
 }
 
@@ -303,9 +304,14 @@ void HCUIManager::SignInAnonymously() {
     return;
   }
   engine::Ref<HCUIManager> self(this);
-  anonymousLogin->AnonymousSignIn([self] {
-    if (auto* hc = self.get()) hc->OnAnonymousSignIn.Invoke();
-  });
+  anonymousLogin->AnonymousSignIn(
+      [self] {
+        if (auto* hc = self.get()) hc->OnAnonymousSignIn.Invoke();
+      },
+      [self] {
+        auto* hc = self.get();
+        if (hc && hc->step_ == Step::Authenticate) hc->StepFailed();
+      });
 }
 
 // Step C.
@@ -322,11 +328,16 @@ void HCUIManager::LoadConfigStep() {
     SetLoadingScreen(true, "Loading config...");
     LoadConfigStep();
   });
-  if (config) {
-    config->LoadConfig();
-  } else {
+  if (!config) {
     StepFailed();
+    return;
   }
+  engine::Ref<HCUIManager> self(this);
+  config->LoadConfig([self] {
+    // The overlay shows the reason the configuration gave.
+    auto* hc = self.get();
+    if (hc && hc->step_ == Step::Config) hc->StepFailed();
+  });
 }
 
 // Step D.
@@ -427,36 +438,19 @@ void HCUIManager::OnFTUEend() {
 void HCUIManager::BeginStep(Step step, std::function<void()> retry) {
   step_ = step;
   retry_ = std::move(retry);
-  const unsigned serial = ++stepSerial_;
   if (tryAgainButton) tryAgainButton->SetActive(false);
-  StartCoroutine(WatchStep(serial));
 }
 
 void HCUIManager::EndStep() {
   step_ = Step::None;
-  ++stepSerial_;
   if (tryAgainButton) tryAgainButton->SetActive(false);
 }
 
 void HCUIManager::StepFailed() {
   // The overlay keeps the text of the failed step (or the reason a service
   // wrote there); the player can run the step again.
-  ++stepSerial_;  // the watch of this step has nothing more to see
   engine::Debug::LogWarning("A start-up step failed; the player can try again");
   if (tryAgainButton) tryAgainButton->SetActive(true);
-}
-
-engine::Routine HCUIManager::WatchStep(unsigned serial) {
-  int settled = 0;
-  while (serial == stepSerial_) {
-    co_await engine::NextFrame();
-    if (serial != stepSerial_) co_return;
-    settled = engine::WebSystem::InFlightCount() == 0 ? settled + 1 : 0;
-    if (settled >= kSettledFrames) {
-      StepFailed();
-      co_return;
-    }
-  }
 }
 
 bool HCUIManager::waitingForRetry() const { return tryAgainButton && tryAgainButton->activeSelf(); }
@@ -503,6 +497,8 @@ void HCUIManager::CheckReshreshToken() {
   // exactly 50 minutes have passed.
   const auto since = std::chrono::round<std::chrono::milliseconds>(engine::WallClock::Now() - lastTokenRefreshedTime);
   if (since <= kTokenFreshness) return;
+  // Focus, coins and the profile all ask; the refresh on its way answers them all.
+  if (refreshTokenHandler->IsRefreshing()) return;
   ++freshnessRefreshes_;
   refreshTokenHandler->RefreshToken(nullptr);
 }

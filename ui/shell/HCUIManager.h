@@ -235,14 +235,11 @@ class HCUIManager : public engine::MonoBehaviour {
   void OnRefreshToken();
   void FinishStartUp();
 
-  // A step begins: a later failure offers "Try again" with retry. A step
-  // whose answer never comes (a refused sign-in, a configuration or profile
-  // answered with an error) is seen as failed once every request has
-  // settled without it.
+  // A step begins: its failure, which its service reports through a failure
+  // callback, offers "Try again" with retry.
   void BeginStep(Step step, std::function<void()> retry);
   void EndStep();
   void StepFailed();
-  engine::Routine WatchStep(unsigned serial);
 
   void OnRegisterSuccessful(const Orvane::Common::Authentication::RegisterReturnData& payload);
   void OnRegisterFail(const Orvane::Common::API::NetworkError& error);
@@ -255,7 +252,6 @@ class HCUIManager : public engine::MonoBehaviour {
 
   bool woke_ = false;
   Step step_ = Step::None;
-  unsigned stepSerial_ = 0;
   std::function<void()> retry_;
   int freshnessRefreshes_ = 0;
   bool startUpDone_ = false;
