@@ -18,6 +18,7 @@
 
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
+#include "server/ConnectionServer.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/HttpApi.h"
@@ -137,7 +138,9 @@ int main(int argc, char** argv) {
   server::EconomyService economy(*service, *store, config);
   server::ProfileService profile(*service, *store, config);
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
-  httplib::Server http;
+  server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
+                                 std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
+                                 config.trustedProxies, config.maxBodyBytes});
   server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
   api.Install(http);
 
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
   std::cout << "listening on http://" << UrlHost(host) << ":" << bound << std::endl;
   http.listen_after_bind();
   listenEnded = true;
+  http.Shutdown();
   if (!stopRequested) {
     // The accept loop ended on its own; wake the stopper so it can be joined.
     std::fprintf(stderr, "glyphdash-server: stopped listening unexpectedly\n");

@@ -37,7 +37,7 @@ class ServiceEndToEnd : public ::testing::Test {
     std::ofstream(dir_ / "live.tsv") << "topic\tsubject\tsentence\nA\tB\tlive sentence";
     std::ofstream(dir_ / "test.tsv") << "topic\tsubject\tsentence\nA\tB\ttest sentence";
     json config = {
-        {"password_hashing", {{"time_cost", 1}, {"memory_kib", 64}, {"parallelism", 1}}},
+        {"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
         {"country_code", "GB"},
         {"sheet_file", (dir_ / "live.tsv").string()},
         {"test_sheet_file", (dir_ / "test.tsv").string()},
