@@ -26,6 +26,11 @@ constexpr size_t kMaxHeaderBytes = 16 * 1024;
 constexpr int kReadTimeoutMs = 2000;
 constexpr int kWriteTimeoutMs = 5000;
 constexpr int kMaxEvents = 64;
+// After an answer, a worker with no other request waiting watches its
+// connection this long for the next request before handing it to the
+// waiting thread: a busy client's next request mostly comes within it, and
+// answering it at once spares two hand-overs between threads.
+constexpr int kLingerMs = 1;
 
 // The accept loop hands each new connection to its task queue; ours runs the
 // hand-over at once on the accept thread, which only registers the connection.
@@ -201,6 +206,11 @@ void ConnectionServer::Shutdown() {
   workers_.shutdown();
 }
 
+void ConnectionServer::WidenBacklog(int connections) {
+  // Listening again on a listening socket changes only its backlog.
+  if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, connections);
+}
+
 bool ConnectionServer::IsCapped(const std::string& address) const {
   if (limits_.maxPerAddress <= 0) return false;
   return std::find(limits_.uncapped.begin(), limits_.uncapped.end(), address) == limits_.uncapped.end();
@@ -277,6 +287,13 @@ void ConnectionServer::Serve(int fd) {
     const bool answered = process_request(stream, last, closed, nullptr);
     if (!answered || closed || last) break;
     if (stream.Buffered()) continue;  // the next request came with this one
+    if (queued_.load() == 0 && WaitFor(fd, POLLIN, kLingerMs)) {
+      thread_local std::vector<char> peek;
+      peek.resize(PeekBytes());
+      const Arrival next = Peek(fd, peek);
+      if (next == Arrival::Whole) continue;
+      if (next == Arrival::Closed) break;
+    }
     std::lock_guard lock(mutex_);
     auto it = connections_.find(fd);
     if (it == connections_.end()) return;
@@ -286,6 +303,8 @@ void ConnectionServer::Serve(int fd) {
   }
   Close(fd);
 }
+
+size_t ConnectionServer::PeekBytes() const { return kMaxHeaderBytes + limits_.maxBodyBytes + 4; }
 
 ConnectionServer::Arrival ConnectionServer::Peek(int fd, std::vector<char>& peek) const {
   ssize_t n = 0;
@@ -323,7 +342,11 @@ void ConnectionServer::OnReadable(int fd, std::vector<char>& peek) {
       break;
     case Arrival::Whole:
       StopWaitingLocked(fd, c);
-      workers_.enqueue([this, fd] { Serve(fd); });
+      ++queued_;
+      workers_.enqueue([this, fd] {
+        --queued_;
+        Serve(fd);
+      });
       break;
     case Arrival::Closed:
       CloseLocked(fd);
@@ -345,7 +368,7 @@ void ConnectionServer::CloseOverdue() {
 }
 
 void ConnectionServer::WaitLoop() {
-  std::vector<char> peek(kMaxHeaderBytes + limits_.maxBodyBytes + 4);
+  std::vector<char> peek(PeekBytes());
   epoll_event events[kMaxEvents];
   while (true) {
     const int n = epoll_wait(epoll_, events, kMaxEvents, MillisecondsToNextDeadline());

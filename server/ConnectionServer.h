@@ -1,6 +1,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -40,8 +41,8 @@ struct ConnectionLimits {
 // idle for longer than `keepAlive` and requests that have not all come
 // within `requestTimeout`.
 //
-// Life cycle: construct, bind and listen_after_bind() as with the library's
-// server; stop() ends the accept loop; Shutdown() then closes the waiting
+// Life cycle: construct, bind, WidenBacklog and listen_after_bind() as with
+// the library's server; stop() ends the accept loop; Shutdown() then closes the waiting
 // connections and lets the workers finish the requests under way.
 class ConnectionServer : public httplib::Server {
  public:
@@ -49,6 +50,12 @@ class ConnectionServer : public httplib::Server {
   ~ConnectionServer() override;
   ConnectionServer(const ConnectionServer&) = delete;
   ConnectionServer& operator=(const ConnectionServer&) = delete;
+
+  // After binding: lets the kernel hold `connections` new connections that
+  // the accept loop has not taken yet. The library listens with room for 5,
+  // so a class starting at once would see connections dropped, each retried
+  // only a second later.
+  void WidenBacklog(int connections);
 
   void Shutdown();
 
@@ -77,6 +84,7 @@ class ConnectionServer : public httplib::Server {
   void WaitLoop();
   void OnReadable(int fd, std::vector<char>& peek);
   Arrival Peek(int fd, std::vector<char>& peek) const;
+  size_t PeekBytes() const;
   int MillisecondsToNextDeadline();
   void CloseOverdue();
   bool IsCapped(const std::string& address) const;
@@ -92,6 +100,7 @@ class ConnectionServer : public httplib::Server {
   std::unordered_map<std::string, int> perAddress_;
   std::multimap<Clock::time_point, int> deadlines_;
   std::thread waiter_;
+  std::atomic<int> queued_{0};  // requests handed to the workers, not yet taken
 };
 
 }  // namespace server

@@ -41,6 +41,10 @@ std::filesystem::path DefaultDatabase() {
   return base / "glyphdash-server" / "glyphdash-server.db";
 }
 
+// New connections the kernel holds for the accept loop (the system's
+// somaxconn caps it).
+constexpr int kListenBacklog = 1024;
+
 bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
 
 std::string UrlHost(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
@@ -154,6 +158,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glyphdash-server: cannot listen on %s port %d\n", host.c_str(), port);
     return 1;
   }
+  http.WidenBacklog(kListenBacklog);
   onboarding.SetPublicUrl(config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound)
                                                    : config.publicUrl);
   if (!IsLoopback(host)) {
