@@ -216,7 +216,9 @@ void HttpApi::Install(httplib::Server& server) {
   ProfileService& profile = services_.profile;
   const std::vector<std::pair<std::string, Operation>> operations = {
       {"auth-anonymous-signin",
-       [&accounts, from](const FormBody& f, const httplib::Request& r) { return accounts.AnonymousSignIn(f, from(r)); }},
+       [&accounts, from](const FormBody& f, const httplib::Request& r) {
+         return accounts.AnonymousSignIn(f, from(r));
+       }},
       {"auth-signin",
        [&accounts, from](const FormBody& f, const httplib::Request& r) { return accounts.Login(f, from(r)); }},
       {"auth-signup",

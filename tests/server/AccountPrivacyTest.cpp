@@ -107,8 +107,7 @@ TEST_F(AccountPrivacyTest, RateBucketsNameNoAddressNoEmailAndNoUnkeyedHash) {
     EXPECT_EQ(b.find("parent"), std::string::npos) << b;
     EXPECT_EQ(b.find(plainHash), std::string::npos) << b;
   }
-  EXPECT_EQ(Column("SELECT COUNT(*) FROM server_secrets WHERE name = 'rate_limit_hmac'"),
-            std::vector<std::string>{"1"})
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM server_secrets WHERE name = 'rate_limit_hmac'"), std::vector<std::string>{"1"})
       << "the key is kept with the other secrets, so every process of the server agrees on it";
 }
 
@@ -135,10 +134,11 @@ TEST_F(AccountPrivacyTest, AnalyticsDocumentsAreKeptWithoutIdentityInTheirShape)
       R"({"user_id":"u-17","event":"app-initialised","properties":{"country_code":"AT","game_name":"Sprintvale","username":"maple_fox","email":"parent@example.org","os":"android"}})";
   ASSERT_EQ(analytics.AddEvent(sent).status, 200);
   ASSERT_EQ(analytics.AddEvent(R"({"event":"no-identity","properties":"plain"})").status, 200);
-  EXPECT_EQ(store.ListAnalyticsEvents(),
-            (std::vector<std::string>{
-                R"({"user_id":"","event":"app-initialised","properties":{"country_code":"AT","game_name":"Sprintvale","username":"","email":"","os":"android"}})",
-                R"({"event":"no-identity","properties":"plain"})"}));
+  EXPECT_EQ(
+      store.ListAnalyticsEvents(),
+      (std::vector<std::string>{
+          R"({"user_id":"","event":"app-initialised","properties":{"country_code":"AT","game_name":"Sprintvale","username":"","email":"","os":"android"}})",
+          R"({"event":"no-identity","properties":"plain"})"}));
 }
 
 TEST_F(AccountPrivacyTest, AnOlderDatabaseForgetsTheIdentitiesItKept) {
@@ -149,13 +149,14 @@ TEST_F(AccountPrivacyTest, AnOlderDatabaseForgetsTheIdentitiesItKept) {
         R"({"user_id":"u-17","event":"e","properties":{"username":"maple_fox","email":"parent@example.org","os":"ios"}})",
         Now(), 100);
     old.AddAnalyticsEvent(R"({"event":"f"})", Now(), 100);
-    old.TakeRateSlot("signin/account/" + server::Crypto::Hex(server::Crypto::Sha256("email:parent@example.org")),
-                     Now(), 600, 10);
+    old.TakeRateSlot("signin/account/" + server::Crypto::Hex(server::Crypto::Sha256("email:parent@example.org")), Now(),
+                     600, 10);
   }
   SqliteStore store(Db());
-  EXPECT_EQ(store.ListAnalyticsEvents(),
-            (std::vector<std::string>{R"({"user_id":"","event":"e","properties":{"username":"","email":"","os":"ios"}})",
-                                      R"({"event":"f"})"}));
+  EXPECT_EQ(
+      store.ListAnalyticsEvents(),
+      (std::vector<std::string>{R"({"user_id":"","event":"e","properties":{"username":"","email":"","os":"ios"}})",
+                                R"({"event":"f"})"}));
   EXPECT_EQ(Column("SELECT COUNT(*) FROM rate_events"), std::vector<std::string>{"0"});
 }
 

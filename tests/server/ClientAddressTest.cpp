@@ -1,7 +1,7 @@
-#include "server/ClientAddress.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include "server/ClientAddress.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ TEST(ClientAddress, TheForwardedAddressIsBelievedOnlyFromATrustedProxy) {
     std::vector<std::string> trusted;
     const char* client;
   } cases[] = {
-      {"203.0.113.9", {"198.51.100.1"}, {}, "203.0.113.9"},                // no proxies: the header is anybody's
-      {"203.0.113.9", {"198.51.100.1"}, proxies, "203.0.113.9"},           // not from a proxy
+      {"203.0.113.9", {"198.51.100.1"}, {}, "203.0.113.9"},       // no proxies: the header is anybody's
+      {"203.0.113.9", {"198.51.100.1"}, proxies, "203.0.113.9"},  // not from a proxy
       {"10.0.0.2", {"198.51.100.1"}, proxies, "198.51.100.1"},
       {"10.0.0.2", {"6.6.6.6, 198.51.100.1"}, proxies, "198.51.100.1"},    // the client's own claim is on the left
       {"10.0.0.2", {"198.51.100.1, 10.0.0.3"}, proxies, "198.51.100.1"},   // through two proxies

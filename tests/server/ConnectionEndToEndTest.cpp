@@ -46,7 +46,8 @@ class RawConnection {
     *closed = false;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{fd_, POLLIN, 0};
       if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return text;
       char buf[1024];
@@ -144,8 +145,9 @@ TEST_F(ConnectionEndToEnd, AKeepAliveConnectionServesSeveralRequestsAndClosesWhe
     ASSERT_FALSE(closed);
   }
   // A body that comes in two parts is still one request.
-  ASSERT_TRUE(c.Send("POST /events/add-event HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                     "Content-Length: 15\r\n\r\n{\"event\":"));
+  ASSERT_TRUE(
+      c.Send("POST /events/add-event HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+             "Content-Length: 15\r\n\r\n{\"event\":"));
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(c.Send("\"x\"}  "));
   std::string answer = c.Receive(300ms, &closed);

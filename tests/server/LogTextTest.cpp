@@ -1,6 +1,6 @@
-#include "server/LogText.h"
-
 #include <gtest/gtest.h>
+
+#include "server/LogText.h"
 
 namespace {
 

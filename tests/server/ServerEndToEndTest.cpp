@@ -459,8 +459,8 @@ TEST_F(ServerEndToEnd, BehindATrustedProxyEachClientAddressIsCountedApart) {
   auto login = [&](const std::string& forwardedFor) {
     httplib::Client client("127.0.0.1", server_->Port());
     httplib::Headers headers = {{"X-Forwarded-For", forwardedFor}};
-    auto r = client.Post(PathOf("auth-signin"), headers, FormEncode({{"username", "Nobody1"}, {"password", "wrong-one"}}),
-                         kForm);
+    const std::string form = FormEncode({{"username", "Nobody1"}, {"password", "wrong-one"}});
+    auto r = client.Post(PathOf("auth-signin"), headers, form, kForm);
     return r ? r->status : 0;
   };
   EXPECT_EQ(login("10.0.0.1"), 401);
