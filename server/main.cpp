@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -39,6 +40,16 @@ std::filesystem::path DefaultDatabase() {
     base = ".";
   }
   return base / "glyphdash-server" / "glyphdash-server.db";
+}
+
+// Every open connection is a file; the usual soft limit of 1024 would let a
+// few busy addresses use them all, so the server takes what the system allows.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 // New connections the kernel holds for the accept loop (the system's
@@ -97,6 +108,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  RaiseOpenFileLimit();
   // Each request thread frees what it allocated for a request, and glibc
   // would hand the top of that thread's heap back to the kernel again and
   // again; every such madvise stops all the server's threads to flush their
