@@ -25,10 +25,6 @@ const char* const kWrongLogin = "That e-mail, user name or password is not right
 
 std::string HashToken(std::string_view token) { return Crypto::Hex(Crypto::Sha256(token)); }
 
-// Rate buckets name accounts by a hash of what was typed, so the same limit
-// applies whether or not the account exists, and no address is kept in clear.
-std::string Bucket(const char* kind, std::string_view key) { return std::string(kind) + "/" + HashToken(key); }
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
@@ -51,7 +47,8 @@ AccountService::AccountService(Store& store, const ServerConfig& config, Clock c
       config_(config),
       clock_(std::move(clock)),
       hasher_(config.passwordHashing),
-      signer_(store.LoadOrCreateSecret(kSecretName, Crypto::RandomBytes(kSecretBytes)), config.issuer) {}
+      signer_(store.LoadOrCreateSecret(kSecretName, Crypto::RandomBytes(kSecretBytes)), config.issuer),
+      limiter_(store, store.LoadOrCreateSecret(RateLimiter::kSecretName, Crypto::RandomBytes(kSecretBytes))) {}
 
 namespace {
 
@@ -97,8 +94,8 @@ Reply AccountService::Answer(Operation&& operation) {
 Reply AccountService::AnonymousSignIn(const FormBody& form, const std::string& address) {
   return Answer([&]() -> Reply {
     const int64_t now = clock_();
-    PruneNowAndThen(now);
-    Limit("anonymous/address/" + address, config_.anonymousSigninPerAddress, now);
+    limiter_.PruneNowAndThen(now, config_.LongestRateWindow());
+    Limit("anonymous/address", address, config_.anonymousSigninPerAddress, now);
     Fields f{form};
     NewAnonymousAccount account;
     account.timeZoneId = f.Required("countryCode");
@@ -123,8 +120,10 @@ Reply AccountService::AnonymousSignIn(const FormBody& form, const std::string& a
 Reply AccountService::Login(const FormBody& form, const std::string& address) {
   return Answer([&]() -> Reply {
     const int64_t now = clock_();
-    PruneNowAndThen(now);
-    Limit("signin/address/" + address, config_.signinPerAddress, now);
+    limiter_.PruneNowAndThen(now, config_.LongestRateWindow());
+    // Only wrong passwords count against an address, so children sharing a
+    // school's address are not locked out by one of them, or by sign-ins.
+    RefuseWhenSpent("signin/address", address, config_.signinPerAddress, now);
     Fields f{form};
     const std::string email = f.Optional("email");
     const std::string username = f.Optional("username");
@@ -139,24 +138,29 @@ Reply AccountService::Login(const FormBody& form, const std::string& address) {
       key = "username:" + InputRules::Key(username);
     }
     if (auto problem = InputRules::CheckPassword(password)) throw Refused{400, problem->code, problem->message};
-    Limit(Bucket("signin/account", key), config_.signinPerAccount, now);
 
     auto account = email.empty() ? store_.FindAccountByUsernameKey(InputRules::Key(username))
                                  : store_.FindAccountByEmailKey(InputRules::Key(email));
-    if (!account || !account->registered || account->passwordHash.empty()) {
-      hasher_.VerifyNothing(password);
+    // One count per account, whether it was named by user name or e-mail.
+    Limit("signin/account", account ? "id:" + account->id : key, config_.signinPerAccount, now);
+    const bool known = account && account->registered && !account->passwordHash.empty();
+    if (!known) hasher_.VerifyNothing(password);
+    if (!known || !hasher_.Verify(account->passwordHash, password)) {
+      limiter_.Note("signin/address", address, now);
       throw Refused{401, "wrong_login", kWrongLogin};
     }
-    if (!hasher_.Verify(account->passwordHash, password)) throw Refused{401, "wrong_login", kWrongLogin};
     return Reply{200, {{"error", false}, {"message", "Signed in"}, {"data", IssueTokens(account->id, true, now)}}};
   });
 }
 
-Reply AccountService::Register(const FormBody& form, std::string_view authorization) {
+Reply AccountService::Register(const FormBody& form, std::string_view authorization, const std::string& address) {
   return Answer([&]() -> Reply {
     const int64_t now = clock_();
     Account account = Authorize(authorization, now);
     if (account.registered) throw Refused{409, "already_registered", kAlreadyRegistered};
+    limiter_.PruneNowAndThen(now, config_.LongestRateWindow());
+    RefuseWhenSpent("signup/address", address, config_.signupPerAddress, now);
+    Limit("signup/account", account.id, config_.signupPerAccount, now);
     Fields f{form};
     Registration r;
     r.email = f.Required("email");
@@ -179,9 +183,17 @@ Reply AccountService::Register(const FormBody& form, std::string_view authorizat
     }
     r.usernameKey = InputRules::Key(r.username);
     r.emailKey = InputRules::Key(r.email);
-    r.passwordHash = hasher_.Hash(password);
-    r.registeredAt = now;
-    switch (store_.Register(account.id, r)) {
+    // A taken name is answered before the costly hash.
+    RegisterOutcome outcome = NameInUse(r);
+    if (outcome == RegisterOutcome::Registered) {
+      r.passwordHash = hasher_.Hash(password);
+      r.registeredAt = now;
+      outcome = store_.Register(account.id, r);
+    }
+    if (outcome == RegisterOutcome::UsernameTaken || outcome == RegisterOutcome::EmailTaken) {
+      limiter_.Note("signup/address", address, now);
+    }
+    switch (outcome) {
       case RegisterOutcome::Registered:
         break;
       case RegisterOutcome::NoSuchAccount:
@@ -201,11 +213,11 @@ Reply AccountService::Register(const FormBody& form, std::string_view authorizat
 Reply AccountService::ResetPassword(const FormBody& form, const std::string& address) {
   return Answer([&]() -> Reply {
     const int64_t now = clock_();
-    PruneNowAndThen(now);
-    Limit("reset/address/" + address, config_.resetPerAddress, now);
+    limiter_.PruneNowAndThen(now, config_.LongestRateWindow());
+    Limit("reset/address", address, config_.resetPerAddress, now);
     const std::string& email = Fields{form}.Required("email");
     if (auto problem = InputRules::CheckEmail(email)) throw Refused{400, problem->code, problem->message};
-    Limit(Bucket("reset/account", "email:" + InputRules::Key(email)), config_.resetPerAccount, now);
+    Limit("reset/account", "email:" + InputRules::Key(email), config_.resetPerAccount, now);
     auto account = store_.FindAccountByEmailKey(InputRules::Key(email));
     if (account && account->registered) {
       PasswordReset reset;
@@ -321,16 +333,19 @@ Account AccountService::Authorize(std::string_view authorization, int64_t now) {
   return *account;
 }
 
-void AccountService::Limit(const std::string& bucket, const RateLimit& limit, int64_t now) {
-  if (!store_.TakeRateSlot(bucket, now, limit.windowSeconds, limit.count)) {
-    throw Refused{429, "too_many_attempts", kTooMany};
-  }
+void AccountService::Limit(std::string_view kind, std::string_view name, const RateLimit& limit, int64_t now) {
+  if (!limiter_.Take(kind, name, limit, now)) throw Refused{429, "too_many_attempts", kTooMany};
 }
 
-void AccountService::PruneNowAndThen(int64_t now) {
-  int64_t last = lastPrune_.load();
-  if (now - last < 300 || !lastPrune_.compare_exchange_strong(last, now)) return;
-  store_.PruneRateEvents(now - config_.LongestRateWindow());
+void AccountService::RefuseWhenSpent(std::string_view kind, std::string_view name, const RateLimit& limit,
+                                     int64_t now) {
+  if (!limiter_.Allows(kind, name, limit, now)) throw Refused{429, "too_many_attempts", kTooMany};
+}
+
+RegisterOutcome AccountService::NameInUse(const Registration& r) {
+  if (store_.FindAccountByUsernameKey(r.usernameKey)) return RegisterOutcome::UsernameTaken;
+  if (store_.FindAccountByEmailKey(r.emailKey)) return RegisterOutcome::EmailTaken;
+  return RegisterOutcome::Registered;
 }
 
 }  // namespace server

@@ -10,6 +10,7 @@
 #include "server/AccessTokenSigner.h"
 #include "server/FormBody.h"
 #include "server/PasswordHasher.h"
+#include "server/RateLimiter.h"
 #include "server/Reply.h"
 #include "server/ServerConfig.h"
 #include "server/Store.h"
@@ -29,7 +30,7 @@ class AccountService {
 
   Reply AnonymousSignIn(const FormBody& form, const std::string& address);
   Reply Login(const FormBody& form, const std::string& address);
-  Reply Register(const FormBody& form, std::string_view authorization);
+  Reply Register(const FormBody& form, std::string_view authorization, const std::string& address = {});
   Reply ResetPassword(const FormBody& form, const std::string& address);
   Reply DeleteUser(const FormBody& form, std::string_view authorization);
   // The identity provider's refresh; `query` holds the address's "key".
@@ -56,15 +57,18 @@ class AccountService {
   Account Authorize(std::string_view authorization, int64_t now);
   // The subject of a valid bearer token; throws Refused otherwise.
   std::string TokenSubject(std::string_view authorization, int64_t now) const;
-  void Limit(const std::string& bucket, const RateLimit& limit, int64_t now);
-  void PruneNowAndThen(int64_t now);
+  void Limit(std::string_view kind, std::string_view name, const RateLimit& limit, int64_t now);
+  // For limits that count refusals only.
+  void RefuseWhenSpent(std::string_view kind, std::string_view name, const RateLimit& limit, int64_t now);
+  // The use already made of `username` or `email` (Registered: neither is taken).
+  RegisterOutcome NameInUse(const Registration& r);
 
   Store& store_;
   const ServerConfig& config_;
   Clock clock_;
   PasswordHasher hasher_;
   AccessTokenSigner signer_;
-  std::atomic<int64_t> lastPrune_{0};
+  RateLimiter limiter_;
 };
 
 }  // namespace server

@@ -9,7 +9,8 @@ namespace server {
 
 // The analytics service: keeps the documents the game posts, each at most
 // `maxEventBytes` long and only the newest `maxEvents` of them, so a chatty
-// or hostile client cannot fill the disk.
+// or hostile client cannot fill the disk. Documents are kept without the
+// account's id, user name or e-mail address.
 class AnalyticsService {
  public:
   using Clock = int64_t (*)();

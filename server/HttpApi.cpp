@@ -9,7 +9,9 @@
 #include <mutex>
 #include <optional>
 
+#include "server/ClientAddress.h"
 #include "server/FormBody.h"
+#include "server/LogText.h"
 #include "server/Store.h"
 
 namespace server {
@@ -112,8 +114,8 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res, bool 
   }
   // Only our own paths are written out: any other path is text a client chose,
   // which could carry a secret or a forged line.
-  const std::string path = known ? req.path : std::string("(other path)");
-  const std::string method = req.method.empty() ? std::string("-") : req.method;
+  const std::string path = known ? LogText(req.path) : std::string("(other path)");
+  const std::string method = req.method.empty() ? std::string("-") : LogText(req.method);
   std::lock_guard lock(gLogMutex);
   std::fprintf(stderr, "%s %s %s %d %s\n", when, method.c_str(), path.c_str(), res.status, duration);
 }
@@ -152,8 +154,6 @@ bool HttpApi::IsKnownPath(const std::string& path) const {
 }
 
 void HttpApi::Install(httplib::Server& server) {
-  const size_t threads = static_cast<size_t>(config_.threads);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(config_.maxBodyBytes);
   // Answers go out in more than one write; without this each small answer
   // waits for the client's delayed acknowledgement (tens of milliseconds).
@@ -189,8 +189,8 @@ void HttpApi::Install(httplib::Server& server) {
     }
     {
       std::lock_guard lock(gLogMutex);
-      std::fprintf(stderr, "error while answering %s: %s\n", IsKnownPath(req.path) ? req.path.c_str() : "(other path)",
-                   what.c_str());
+      std::fprintf(stderr, "error while answering %s: %s\n",
+                   IsKnownPath(req.path) ? LogText(req.path).c_str() : "(other path)", LogText(what).c_str());
     }
     Write(res, RefusalForStatus(req.path, status));
   });
@@ -210,22 +210,27 @@ void HttpApi::Install(httplib::Server& server) {
     };
   };
   auto bearer = [](const httplib::Request& r) { return r.get_header_value("Authorization"); };
+  auto from = [this](const httplib::Request& r) { return ClientAddress(r, config_.trustedProxies); };
   AccountService& accounts = services_.accounts;
   EconomyService& economy = services_.economy;
   ProfileService& profile = services_.profile;
   const std::vector<std::pair<std::string, Operation>> operations = {
       {"auth-anonymous-signin",
-       [&accounts](const FormBody& f, const httplib::Request& r) {
-         return accounts.AnonymousSignIn(f, r.remote_addr);
+       [&accounts, from](const FormBody& f, const httplib::Request& r) {
+         return accounts.AnonymousSignIn(f, from(r));
        }},
       {"auth-signin",
-       [&accounts](const FormBody& f, const httplib::Request& r) { return accounts.Login(f, r.remote_addr); }},
+       [&accounts, from](const FormBody& f, const httplib::Request& r) { return accounts.Login(f, from(r)); }},
       {"auth-signup",
-       [&accounts, bearer](const FormBody& f, const httplib::Request& r) { return accounts.Register(f, bearer(r)); }},
+       [&accounts, bearer, from](const FormBody& f, const httplib::Request& r) {
+         return accounts.Register(f, bearer(r), from(r));
+       }},
       {"v3-sign-up",
-       [&accounts, bearer](const FormBody& f, const httplib::Request& r) { return accounts.Register(f, bearer(r)); }},
+       [&accounts, bearer, from](const FormBody& f, const httplib::Request& r) {
+         return accounts.Register(f, bearer(r), from(r));
+       }},
       {"auth-reset-password",
-       [&accounts](const FormBody& f, const httplib::Request& r) { return accounts.ResetPassword(f, r.remote_addr); }},
+       [&accounts, from](const FormBody& f, const httplib::Request& r) { return accounts.ResetPassword(f, from(r)); }},
       {"auth-delete-user",
        [&accounts, bearer](const FormBody& f, const httplib::Request& r) { return accounts.DeleteUser(f, bearer(r)); }},
       {"economy-get-game-configs",

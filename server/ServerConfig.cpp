@@ -1,5 +1,8 @@
 #include "server/ServerConfig.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -7,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace server {
 
@@ -41,6 +45,17 @@ class Reader {
     if (!v) return;
     if (!v->is_string()) throw ConfigError(Where(name) + " must be text");
     out = v->get<std::string>();
+  }
+
+  void TextList(const char* name, std::vector<std::string>& out) {
+    const json* v = Take(name);
+    if (!v) return;
+    if (!v->is_array()) throw ConfigError(Where(name) + " must be a list of texts");
+    out.clear();
+    for (const auto& item : *v) {
+      if (!item.is_string()) throw ConfigError(Where(name) + " must be a list of texts");
+      out.push_back(item.get<std::string>());
+    }
   }
 
   void Limit(const char* name, RateLimit& out) {
@@ -90,6 +105,11 @@ class Reader {
 };
 
 constexpr int64_t kMaxReward = 1000000;
+
+bool IsIpAddress(const std::string& text) {
+  unsigned char bytes[sizeof(in6_addr)];
+  return inet_pton(AF_INET, text.c_str(), bytes) == 1 || inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
 
 bool IsAlphanumeric(const std::string& text) {
   for (unsigned char c : text) {
@@ -206,7 +226,16 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
   r.Text("identity_api_key", c.identityApiKey);
   r.Text("project_id", c.projectId);
   r.Text("issuer", c.issuer);
-  r.Integer("threads", c.threads, 1, 256);
+  r.Integer("threads", c.threads, 0, 1024);
+  r.Integer("keep_alive_seconds", c.keepAliveSeconds, 1, 300);
+  r.Integer("request_timeout_seconds", c.requestTimeoutSeconds, 1, 300);
+  r.Integer("max_connections_per_address", c.maxConnectionsPerAddress, 0, 100000);
+  r.TextList("trusted_proxies", c.trustedProxies);
+  for (const auto& proxy : c.trustedProxies) {
+    if (!IsIpAddress(proxy)) {
+      throw ConfigError("\"trusted_proxies\" must list IP addresses such as \"10.0.0.2\", not \"" + proxy + "\"");
+    }
+  }
   if (const json* hashing = r.Object("password_hashing")) {
     Reader h(*hashing, "password_hashing");
     h.Integer("time_cost", c.passwordHashing.timeCost, 1, 100);
@@ -214,6 +243,11 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     h.Integer("memory_kib", c.passwordHashing.memoryKib, 8 * static_cast<int64_t>(c.passwordHashing.parallelism),
               4 * 1024 * 1024);
     h.Finish();
+    if (c.passwordHashing.memoryKib < kMinHashMemoryKib || c.passwordHashing.timeCost < kMinHashTimeCost) {
+      throw ConfigError("\"password_hashing\" is too weak: Argon2id needs \"memory_kib\" of at least " +
+                        std::to_string(kMinHashMemoryKib) + " (19 MiB) and \"time_cost\" of at least " +
+                        std::to_string(kMinHashTimeCost) + ", or stolen password hashes are quick to guess");
+    }
   }
   if (const json* limits = r.Object("rate_limits")) {
     Reader l(*limits, "rate_limits");
@@ -222,6 +256,8 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     l.Limit("reset_per_address", c.resetPerAddress);
     l.Limit("reset_per_account", c.resetPerAccount);
     l.Limit("anonymous_signin_per_address", c.anonymousSigninPerAddress);
+    l.Limit("signup_per_address", c.signupPerAddress);
+    l.Limit("signup_per_account", c.signupPerAccount);
     l.Finish();
   }
   if (const json* games = r.Object("games")) {
@@ -272,7 +308,13 @@ ServerConfig ServerConfig::Load(const std::filesystem::path& path) {
 
 int64_t ServerConfig::LongestRateWindow() const {
   return std::max({signinPerAddress.windowSeconds, signinPerAccount.windowSeconds, resetPerAddress.windowSeconds,
-                   resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds});
+                   resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds,
+                   signupPerAddress.windowSeconds, signupPerAccount.windowSeconds});
+}
+
+size_t ServerConfig::WorkerCount() const {
+  if (threads > 0) return static_cast<size_t>(threads);
+  return std::max<size_t>(8, 2 * std::max(1u, std::thread::hardware_concurrency()));
 }
 
 const GameConfig* ServerConfig::FindGameByName(std::string_view name) const {

@@ -49,7 +49,23 @@ struct ServerConfig {
   std::string projectId = "glyphdash";
   // The access tokens' "iss".
   std::string issuer = "glyphdash-server";
-  int threads = 8;
+  // Request workers; 0: sized from the machine (see WorkerCount). A worker is
+  // held only while a request is answered, not while a connection is open.
+  int threads = 0;
+  // An open connection idle for this long is closed.
+  int64_t keepAliveSeconds = 5;
+  // A request's headers and body must have come within this long.
+  int64_t requestTimeoutSeconds = 10;
+  // Open connections at once from one address (0: no cap). A school's
+  // children share one address, so this is far above what one child opens.
+  int maxConnectionsPerAddress = 128;
+  // The addresses of reverse proxies this server runs behind. Only a request
+  // coming from one of them is believed about its client's address (its
+  // "X-Forwarded-For" header); a proxy has no connection cap.
+  std::vector<std::string> trustedProxies;
+  // Argon2id below these costs makes stolen password hashes quick to guess.
+  static constexpr uint32_t kMinHashMemoryKib = 19 * 1024;
+  static constexpr uint32_t kMinHashTimeCost = 2;
   PasswordHashing passwordHashing;
   // Per address: generous, because a whole school may share one address.
   RateLimit signinPerAddress{100, 600};
@@ -57,6 +73,9 @@ struct ServerConfig {
   RateLimit resetPerAddress{30, 3600};
   RateLimit resetPerAccount{3, 3600};
   RateLimit anonymousSigninPerAddress{200, 3600};
+  // Sign-ups: per anonymous account, and refused ones per address.
+  RateLimit signupPerAddress{100, 3600};
+  RateLimit signupPerAccount{10, 3600};
 
   // The games of the economy service; the first is the one a profile speaks
   // of when its account names no game of this list.
@@ -83,6 +102,8 @@ struct ServerConfig {
   static ServerConfig FromJson(std::string_view text, const std::filesystem::path& base = {});
   static ServerConfig Load(const std::filesystem::path& path);
   int64_t LongestRateWindow() const;
+  // `threads`, or when 0, twice the machine's cores and at least 8.
+  size_t WorkerCount() const;
   const GameConfig* FindGameByName(std::string_view name) const;
   const GameConfig* FindGameById(std::string_view id) const;
 };

@@ -110,6 +110,16 @@ UPDATE refresh_tokens SET chain_id = COALESCE(parent_hash, token_hash);
 CREATE INDEX refresh_tokens_by_chain ON refresh_tokens(chain_id);
 )sql";
 
+// Analytics documents kept before named their account, child and parent, and
+// rate buckets named accounts by an unkeyed hash of the e-mail address: both
+// are forgotten (the buckets' counts only matter for minutes).
+constexpr const char* kSchemaForgetIdentities = R"sql(
+UPDATE analytics_events
+   SET document = json_replace(document, '$.user_id', '', '$.properties.username', '', '$.properties.email', '')
+ WHERE json_valid(document);
+DELETE FROM rate_events;
+)sql";
+
 // What the game can hold in a 32-bit balance.
 constexpr int64_t kMaxBalance = 2147483647;
 
@@ -128,7 +138,8 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 }  // namespace
 
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
-  static const std::vector<SqliteMigration> migrations = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}};
+  static const std::vector<SqliteMigration> migrations = {
+      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaForgetIdentities}};
   return migrations;
 }
 
@@ -549,6 +560,18 @@ bool SqliteStore::TakeRateSlot(const std::string& bucket, int64_t now, int64_t w
 void SqliteStore::PruneRateEvents(int64_t before) {
   std::lock_guard lock(mutex_);
   SqliteStatement(db_, "DELETE FROM rate_events WHERE at < ?").BindInt(1, before).Run();
+}
+
+int64_t SqliteStore::CountRateEvents(const std::string& bucket, int64_t after) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement count(db_, "SELECT COUNT(*) FROM rate_events WHERE bucket = ? AND at > ?");
+  count.BindText(1, bucket).BindInt(2, after);
+  return count.Step() ? count.Int(0) : 0;
+}
+
+void SqliteStore::AddRateEvent(const std::string& bucket, int64_t at) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement(db_, "INSERT INTO rate_events (bucket, at) VALUES (?, ?)").BindText(1, bucket).BindInt(2, at).Run();
 }
 
 }  // namespace server

@@ -62,6 +62,8 @@ class SqliteStore : public Store {
   std::vector<OutboxMessage> ListOutbox() override;
   bool TakeRateSlot(const std::string& bucket, int64_t now, int64_t windowSeconds, int limit) override;
   void PruneRateEvents(int64_t before) override;
+  int64_t CountRateEvents(const std::string& bucket, int64_t after) override;
+  void AddRateEvent(const std::string& bucket, int64_t at) override;
 
  private:
   std::optional<Account> FindAccountWhere(const char* sql, const std::string& value);

@@ -175,6 +175,10 @@ class Store {
   virtual bool TakeRateSlot(const std::string& bucket, int64_t now, int64_t windowSeconds, int limit) = 0;
   // Forgets attempts made before `before`, in every bucket.
   virtual void PruneRateEvents(int64_t before) = 0;
+  // The attempts counted in `bucket` after `after`.
+  virtual int64_t CountRateEvents(const std::string& bucket, int64_t after) = 0;
+  // Counts one attempt in `bucket`, whatever the count.
+  virtual void AddRateEvent(const std::string& bucket, int64_t at) = 0;
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -19,6 +20,7 @@
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
 #include "server/ContentReloader.h"
+#include "server/ConnectionServer.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/HangUpWatcher.h"
@@ -42,6 +44,20 @@ std::filesystem::path DefaultDatabase() {
   }
   return base / "glyphdash-server" / "glyphdash-server.db";
 }
+
+// Every open connection is a file; the usual soft limit of 1024 would let a
+// few busy addresses use them all, so the server takes what the system allows.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+// New connections the kernel holds for the accept loop (the system's
+// somaxconn caps it).
+constexpr int kListenBacklog = 1024;
 
 bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
 
@@ -105,6 +121,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   server::HangUpWatcher::Block();
   signal(SIGPIPE, SIG_IGN);
+  RaiseOpenFileLimit();
   // Each request thread frees what it allocated for a request, and glibc
   // would hand the top of that thread's heap back to the kernel again and
   // again; every such madvise stops all the server's threads to flush their
@@ -147,7 +164,9 @@ int main(int argc, char** argv) {
   server::EconomyService economy(*service, *store, config);
   server::ProfileService profile(*service, *store, config);
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
-  httplib::Server http;
+  server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
+                                 std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
+                                 config.trustedProxies, config.maxBodyBytes});
   server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
   api.Install(http);
 
@@ -161,6 +180,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glyphdash-server: cannot listen on %s port %d\n", host.c_str(), port);
     return 1;
   }
+  http.WidenBacklog(kListenBacklog);
   onboarding.SetPublicUrl(config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound)
                                                    : config.publicUrl);
   if (!IsLoopback(host)) {
@@ -196,6 +216,7 @@ int main(int argc, char** argv) {
   std::cout << "listening on http://" << UrlHost(host) << ":" << bound << std::endl;
   http.listen_after_bind();
   listenEnded = true;
+  http.Shutdown();
   if (!stopRequested) {
     // The accept loop ended on its own; wake the stopper so it can be joined.
     std::fprintf(stderr, "glyphdash-server: stopped listening unexpectedly\n");

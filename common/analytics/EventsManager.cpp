@@ -16,8 +16,6 @@ namespace Orvane::Common::Analytics {
 std::string EventsManager::userID;
 std::string EventsManager::countryCode;
 std::string EventsManager::gameName;
-std::string EventsManager::username;
-std::string EventsManager::email;
 std::string EventsManager::os = "android";
 EventsManager* EventsManager::instance = nullptr;
 
@@ -27,24 +25,10 @@ engine::StaticReset reset([] {
   EventsManager::userID.clear();
   EventsManager::countryCode.clear();
   EventsManager::gameName.clear();
-  EventsManager::username.clear();
-  EventsManager::email.clear();
   EventsManager::os = "android";
   EventsManager::instance = nullptr;
   sent.clear();
 });
-
-// The log line of an event: the document, but a child's name and a parent's
-// e-mail address stay out of the log file.
-std::string LogText(const std::string& json) {
-  auto doc = engine::json::Json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("properties")) return json;
-  auto& p = doc["properties"];
-  for (const char* key : {"username", "email"}) {
-    if (p.contains(key) && p[key].is_string() && !p[key].get<std::string>().empty()) p[key] = "(set)";
-  }
-  return doc.dump();
-}
 }  // namespace
 
 std::string EventsManager::BuildEvent(const std::string& eventName, const std::optional<std::string>& propertyKey,
@@ -52,8 +36,8 @@ std::string EventsManager::BuildEvent(const std::string& eventName, const std::o
   engine::json::Json properties = engine::json::Json::object();
   properties["country_code"] = emptyFields ? std::string() : countryCode;
   properties["game_name"] = gameName;
-  properties["username"] = username;
-  properties["email"] = email;
+  properties["username"] = std::string();
+  properties["email"] = std::string();
   properties["os"] = os;
   properties["app_version"] = engine::Application::version();
   if (propertyKey && propertyValue) properties[*propertyKey] = *propertyValue;
@@ -83,7 +67,7 @@ void EventsManager::OnLevelCompleteEvent(engine::MonoBehaviour* caller) {
 
 void EventsManager::Send(engine::MonoBehaviour* caller, const std::string& json) {
   std::string base = engine::Settings::GetString(kServiceUrlSetting);
-  engine::Log::Info("Event:  " + LogText(json));
+  engine::Log::Info("Event:  " + json);
   if (base.empty()) return;  // no analytics service configured
   while (!base.empty() && base.back() == '/') base.pop_back();
   std::string uri = base + kEventPath;

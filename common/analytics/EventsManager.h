@@ -9,7 +9,9 @@ namespace Orvane::Common::Analytics {
 
 // The maker's analytics service: every event is one JSON document posted to
 // "/events/add-event" of the service (its address is the setting
-// "/analytics/serviceUrl"; empty sends nothing). Nothing retries, queues or
+// "/analytics/serviceUrl"; empty sends nothing). A document names no child and
+// no parent: its "username" and "email" stay empty (the keys stay, so the
+// documents keep their shape), and only the account's id links it to a player. Nothing retries, queues or
 // stores events, and the answer is read and dropped: a failed send is lost.
 //
 // A component: the first copy to wake is the instance and survives scene
@@ -19,8 +21,6 @@ class EventsManager : public engine::MonoBehaviour {
   static std::string userID;
   static std::string countryCode;
   static std::string gameName;
-  static std::string username;
-  static std::string email;
   static std::string os;  // "android", or "ios" on an iPhone
   static EventsManager* instance;
 

@@ -44,15 +44,13 @@ TEST_F(AnalyticsEventsTest, TheStartUpEventsAreSentExactlyAsDocumented) {
   EventsManager::gameName = "Sprintvale";
   EventsManager::OnEventWithEmptyFields("app-open");
   EventsManager::userID = "u-17";
-  EventsManager::username = "maple_fox";
-  EventsManager::email = "parent@example.org";
   EventsManager::OnEvent("app-initialised");
   auto* caller = world->CreateGameObject("App Controller")->AddComponent<Caller>();
   EventsManager::SesstionStart(caller);
   std::vector<std::string> expected = {
       R"({"user_id":"","event":"app-open","properties":{"country_code":"","game_name":"Sprintvale","username":"","email":"","os":"android","app_version":"3.1.0"}})",
-      R"({"user_id":"u-17","event":"app-initialised","properties":{"country_code":"AT","game_name":"Sprintvale","username":"maple_fox","email":"parent@example.org","os":"android","app_version":"3.1.0"}})",
-      R"({"user_id":"u-17","event":"session-start","properties":{"country_code":"AT","game_name":"Sprintvale","username":"maple_fox","email":"parent@example.org","os":"android","app_version":"3.1.0"}})",
+      R"({"user_id":"u-17","event":"app-initialised","properties":{"country_code":"AT","game_name":"Sprintvale","username":"","email":"","os":"android","app_version":"3.1.0"}})",
+      R"({"user_id":"u-17","event":"session-start","properties":{"country_code":"AT","game_name":"Sprintvale","username":"","email":"","os":"android","app_version":"3.1.0"}})",
   };
   EXPECT_EQ(std::vector<std::string>(EventsManager::SentEvents().begin(), EventsManager::SentEvents().end()), expected);
   Frames(2);

@@ -89,17 +89,17 @@ TEST_F(EventsManagerTest, AnEventIsOnePostAndItsAnswerOrFailureIsDropped) {
   }
 }
 
-TEST_F(EventsManagerTest, TheLogShowsTheEventButNotTheChildsNameOrTheParentsAddress) {
+TEST_F(EventsManagerTest, AnEventNamesNoChildAndNoParentButKeepsItsShape) {
   Make();
-  EventsManager::username = "maple_fox";
-  EventsManager::email = "parent@example.org";
-  engine::Log::ClearCapture();
+  EventsManager::userID = "u1";
   EventsManager::OnEvent("app-initialised");
-  ASSERT_TRUE(engine::Log::Contains("Event:  {\"user_id\"", true));
-  EXPECT_FALSE(engine::Log::Contains("maple_fox", true));
-  EXPECT_FALSE(engine::Log::Contains("parent@example.org", true));
-  auto body = nlohmann::json::parse(transport->lastRequest().body);
-  EXPECT_EQ(body["properties"]["email"], "parent@example.org") << "the service itself gets the field";
+  auto body = nlohmann::ordered_json::parse(transport->lastRequest().body);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : body["properties"].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"country_code", "game_name", "username", "email", "os", "app_version"}));
+  EXPECT_EQ(body["properties"]["username"], "");
+  EXPECT_EQ(body["properties"]["email"], "");
+  EXPECT_EQ(body["user_id"], "u1") << "the account's id is what links an event to a player";
 }
 
 TEST_F(EventsManagerTest, WithoutAServiceAddressNothingIsSent) {

@@ -41,13 +41,13 @@ using Orvane::Common::API::NetworkRequestHandler;
 constexpr const char* kApiKey = "e2e-key-5150";
 constexpr const char* kPassword = "Blue-Otter-42";
 
-// Cheap hashing and limits no test meets.
+// The weakest hashing the server accepts, and limits no test meets.
 std::string ServerConfig() {
   // No grace for a refresh token handed in again: a reuse a second later
   // already counts as theft.
   return std::string(R"({"identity_api_key": ")") + kApiKey + R"(",
     "refresh_token_grace_seconds": 0,
-    "password_hashing": {"time_cost": 1, "memory_kib": 64, "parallelism": 1},
+    "password_hashing": {"time_cost": 2, "memory_kib": 19456, "parallelism": 1},
     "rate_limits": {
       "signin_per_address": {"count": 1000, "window_seconds": 600},
       "signin_per_account": {"count": 1000, "window_seconds": 600},

@@ -37,12 +37,12 @@ constexpr const char* kStartUpDone = "until /loading/startUpDone true 60";
 
 std::string Source(const std::string& path) { return std::string(GLYPHDASH_SOURCE_DIR) + "/" + path; }
 
-// Cheap hashing, limits no test meets, the game's own sheet and reward
+// The weakest hashing the server accepts, limits no test meets, the game's own sheet and reward
 // lists. `country` decides the first-time flow: the reward lists know "US",
 // not "ZZ".
 Json ServerConfig(const std::string& country = "ZZ") {
   Json limit = {{"count", 1000}, {"window_seconds", 600}};
-  return {{"password_hashing", {{"time_cost", 1}, {"memory_kib", 64}, {"parallelism", 1}}},
+  return {{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
           {"rate_limits",
            {{"signin_per_address", limit},
             {"signin_per_account", limit},

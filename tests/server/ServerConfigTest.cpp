@@ -108,6 +108,18 @@ TEST(ServerConfig, ReadsWhatIsGivenAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(c.signinPerAccount.count, ServerConfig{}.signinPerAccount.count);
 }
 
+TEST(ServerConfig, TheConnectionSettingsAndTheWeakestAcceptedHashing) {
+  ServerConfig c = ServerConfig::FromJson(
+      R"({"password_hashing": {"memory_kib": 19456, "time_cost": 2}, "trusted_proxies": ["10.0.0.2", "::1"],
+          "threads": 0, "keep_alive_seconds": 2, "max_connections_per_address": 0})");
+  EXPECT_EQ(c.passwordHashing.memoryKib, 19456u);
+  EXPECT_EQ(c.trustedProxies, (std::vector<std::string>{"10.0.0.2", "::1"}));
+  EXPECT_GE(c.WorkerCount(), 8u) << "0 workers: sized from the machine";
+  EXPECT_EQ(ServerConfig::FromJson(R"({"threads": 3})").WorkerCount(), 3u);
+  EXPECT_EQ(c.keepAliveSeconds, 2);
+  EXPECT_EQ(c.maxConnectionsPerAddress, 0);
+}
+
 TEST(ServerConfig, RefusesMistakesNamingTheSetting) {
   const struct {
     const char* json;
@@ -128,6 +140,11 @@ TEST(ServerConfig, RefusesMistakesNamingTheSetting) {
       {R"({"analytics": {"max_document_bytes": 10}})", "analytics.max_document_bytes"},
       {R"({"sheet_file": ""})", "sheet_file"},
       {R"({"games": []})", "games"},
+      {R"({"password_hashing": {"memory_kib": 19455}})", "at least 19456 (19 MiB)"},
+      {R"({"password_hashing": {"time_cost": 1}})", "\"time_cost\" of at least 2"},
+      {R"({"trusted_proxies": ["10.0.0.0/8"]})", "trusted_proxies"},
+      {R"({"trusted_proxies": "10.0.0.2"})", "trusted_proxies"},
+      {R"({"max_connections_per_address": -1})", "max_connections_per_address"},
   };
   for (const auto& c : cases) {
     try {

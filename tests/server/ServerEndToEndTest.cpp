@@ -29,13 +29,13 @@ using server_testing::ServerProcess;
 constexpr const char* kForm = "application/x-www-form-urlencoded";
 constexpr const char* kApiKey = "test-key-4711";
 
-// Cheap hashing and limits high enough that only the rate-limit test meets them.
+// The weakest hashing the server accepts, and limits high enough that only the rate-limit test meets them.
 std::string TestConfig(const std::string& rateLimits = "") {
   return std::string(R"({
     "identity_api_key": ")") +
          kApiKey + R"(",
     "max_body_bytes": 4096,
-    "password_hashing": {"time_cost": 1, "memory_kib": 64, "parallelism": 1},
+    "password_hashing": {"time_cost": 2, "memory_kib": 19456, "parallelism": 1},
     "rate_limits": {)" +
          (rateLimits.empty() ? R"(
       "signin_per_address": {"count": 1000, "window_seconds": 600},
@@ -427,11 +427,61 @@ TEST_F(ServerEndToEnd, SignInAndResetAreRateLimitedPerAccountAndPerAddress) {
   RegisteredPlayer("RaceFan7", "sam@example.com", "tiger-stripes");
   for (int i = 0; i < 3; ++i) ExpectRefusal(Login("", "RaceFan7", "guess-" + std::to_string(i)), 401, "wrong_login");
   ExpectRefusal(Login("", "racefan7", "tiger-stripes"), 429, "too_many_attempts");
-  EXPECT_EQ(Login("sam@example.com", "", "tiger-stripes").status, 200) << "each name typed is counted on its own";
+  // The account is counted, whichever way it is named.
+  ExpectRefusal(Login("sam@example.com", "", "tiger-stripes"), 429, "too_many_attempts");
 
   EXPECT_EQ(Post("auth-reset-password", {{"email", "sam@example.com"}}).status, 200);
   EXPECT_EQ(Post("auth-reset-password", {{"email", "nobody@example.com"}}).status, 200);
   ExpectRefusal(Post("auth-reset-password", {{"email", "third@example.com"}}), 429, "too_many_attempts");
+}
+
+TEST_F(ServerEndToEnd, OneChildsWrongPasswordsDoNotLockTheSharedAddressButSprayingDoes) {
+  StartServer(TestConfig(R"(
+      "signin_per_account": {"count": 2, "window_seconds": 3600},
+      "signin_per_address": {"count": 4, "window_seconds": 3600})"));
+  RegisteredPlayer("MapleFox", "fox@example.com", "maple-leaves");
+  RegisteredPlayer("RiverOtter", "otter@example.com", "river-stones");
+  RegisteredPlayer("BlueJay", "jay@example.com", "blue-feathers");
+  for (int i = 0; i < 2; ++i) ExpectRefusal(Login("", "MapleFox", "guess-" + std::to_string(i)), 401, "wrong_login");
+  for (int i = 0; i < 6; ++i) ExpectRefusal(Login("", "MapleFox", "again-and-again"), 429, "too_many_attempts");
+  // Sign-ins that work are not counted against the address.
+  EXPECT_EQ(Login("", "RiverOtter", "river-stones").status, 200);
+  EXPECT_EQ(Login("otter@example.com", "", "river-stones").status, 200);
+  // Guessing across accounts spends the address.
+  for (int i = 0; i < 2; ++i) ExpectRefusal(Login("", "Ghost" + std::to_string(i), "boo-boo-boo"), 401, "wrong_login");
+  ExpectRefusal(Login("", "Ghost9", "boo-boo-boo"), 429, "too_many_attempts");
+  ExpectRefusal(Login("", "BlueJay", "blue-feathers"), 429, "too_many_attempts");
+}
+
+TEST_F(ServerEndToEnd, BehindATrustedProxyEachClientAddressIsCountedApart) {
+  StartServer(R"({"trusted_proxies": ["127.0.0.1"], "password_hashing": {"time_cost": 2, "memory_kib": 19456},
+                  "rate_limits": {"signin_per_address": {"count": 1, "window_seconds": 3600}}})");
+  auto login = [&](const std::string& forwardedFor) {
+    httplib::Client client("127.0.0.1", server_->Port());
+    httplib::Headers headers = {{"X-Forwarded-For", forwardedFor}};
+    const std::string form = FormEncode({{"username", "Nobody1"}, {"password", "wrong-one"}});
+    auto r = client.Post(PathOf("auth-signin"), headers, form, kForm);
+    return r ? r->status : 0;
+  };
+  EXPECT_EQ(login("10.0.0.1"), 401);
+  EXPECT_EQ(login("10.0.0.1"), 429);
+  EXPECT_EQ(login("10.0.0.1, 10.0.0.2"), 401) << "the address the proxy was reached from counts";
+  EXPECT_EQ(login("10.0.0.2"), 429);
+}
+
+TEST_F(ServerEndToEnd, SignUpIsRateLimitedPerAccountAndPerAddressAndTakenNamesCount) {
+  StartServer(TestConfig(R"(
+      "signup_per_account": {"count": 2, "window_seconds": 3600},
+      "signup_per_address": {"count": 3, "window_seconds": 3600})"));
+  RegisteredPlayer("MapleFox", "fox@example.com", "maple-leaves");
+  Player p = SignInAnonymously();
+  ExpectRefusal(Register(p, "MapleFox", "new@example.com", "long-enough"), 409, "username_taken");
+  ExpectRefusal(Register(p, "OtherFox", "fox@example.com", "long-enough"), 409, "email_taken");
+  ExpectRefusal(Register(p, "ThirdFox", "third@example.com", "long-enough"), 429, "too_many_attempts");
+  Player q = SignInAnonymously();
+  ExpectRefusal(Register(q, "MapleFox", "q@example.com", "long-enough"), 409, "username_taken");
+  // Three taken names from one address spend it.
+  ExpectRefusal(Register(q, "FreshFox", "fresh@example.com", "long-enough"), 429, "too_many_attempts");
 }
 
 TEST_F(ServerEndToEnd, RequestsThatCannotBeParsedGetAnEnvelopeAndA4xxFromEveryEndpoint) {

@@ -41,7 +41,7 @@ class ServiceEndToEnd : public ::testing::Test {
     std::ofstream(dir_ / "live.tsv") << kLiveSheet;
     std::ofstream(dir_ / "test.tsv") << kTestSheet;
     json config = {
-        {"password_hashing", {{"time_cost", 1}, {"memory_kib", 64}, {"parallelism", 1}}},
+        {"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
         {"country_code", "GB"},
         {"sheet_file", (dir_ / "live.tsv").string()},
         {"test_sheet_file", (dir_ / "test.tsv").string()},

@@ -377,8 +377,6 @@ void HCUIManager::OnProfileKnown(const Profile& profile) {
   EndStep();
   EventsManager::userID = profile.userId;
   if (config) EventsManager::gameName = config->gameName;
-  EventsManager::username = profile.username;
-  EventsManager::email = profile.parentEmail;
   EventsManager::OnEvent("app-initialised");
   SetLoadingScreen(false, "Loading...");
   if (isLogIn()) {
@@ -466,8 +464,6 @@ void HCUIManager::OnTryAgainButtonPress() {
 
 void HCUIManager::OnProfileLoad(const Profile& profile) {
   EventsManager::userID = profile.userId;
-  EventsManager::username = profile.username;
-  EventsManager::email = profile.parentEmail;
   try {
     // The service keeps one coin balance per game of the maker under one
     // account; the device's balance follows the service's.
