@@ -68,7 +68,7 @@ class ContentSheetEndToEnd : public ::testing::Test {
   fs::path TestSheet() const { return root / "server" / "test-sheet.tsv"; }
 
   ::testing::AssertionResult StartServer(bool ownTestSheet = false) {
-    Json config = {{"password_hashing", {{"time_cost", 1}, {"memory_kib", 64}, {"parallelism", 1}}},
+    Json config = {{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
                    {"country_code", "ZZ"},
                    {"sheet_file", Sheet().string()},
                    {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")}};
