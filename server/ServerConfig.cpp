@@ -221,6 +221,7 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     l.Limit("reset_per_address", c.resetPerAddress);
     l.Limit("reset_per_account", c.resetPerAccount);
     l.Limit("anonymous_signin_per_address", c.anonymousSigninPerAddress);
+    l.Limit("reports_per_player", c.reportsPerPlayer);
     l.Finish();
   }
   if (const json* games = r.Object("games")) {
