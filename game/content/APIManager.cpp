@@ -731,6 +731,11 @@ void APIManager::PostCoinReport(const PendingReport& report, bool isNewest) {
         PrefsManager::SetCoins(*shown);
         if (auto* manager = self.get()) {
           manager->UpdateCoins();
+          // The service is there again: what still waits follows, one for
+          // each answer, until nothing is left.
+          if (confirmed) {
+            for (const PendingReport& next : PendingCoins::TakeToSend(1)) manager->PostCoinReport(next, false);
+          }
         } else if (auto* hc = HCUIManager::Instance) {
           hc->UpdateCoins();
         }

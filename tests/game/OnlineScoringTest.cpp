@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,33 @@ TEST_F(OnlineScoringTest, AnswersThatComeBackInReverseOrderLeaveTheNewerBalance)
   EXPECT_EQ(PrefsManager::Coins(), 106) << "the older answer came last: its balance of 105 is not taken";
   EXPECT_EQ(PendingCoins::Count(), 0u);
   EXPECT_EQ(coinsReported, (std::vector<int>{1, 5}));
+}
+
+// More reports wait than go out with one new report: once the service
+// answers again, they follow one another until none is left, each counted
+// once by the balance the service keeps.
+TEST_F(OnlineScoringTest, ManyWaitingReportsAllGoOutOnceTheServiceIsBack) {
+  Config::gameConfigJson = R"({"question_reward":{"correct":5,"wrong":1}})";
+  PrefsManager::SetCoins(0);
+  for (int i = 0; i < 12; ++i) api->CoinRequestEndOfQuestion(true);  // nobody answers
+  Frames(3);
+  EXPECT_EQ(PendingCoins::Count(), 12u);
+  EXPECT_EQ(PrefsManager::Coins(), 60);
+
+  std::set<std::string> applied;
+  long long version = 0;
+  transport->SetHandler([&](const engine::TransportRequest& r) -> std::optional<Answer> {
+    const std::string id = Body(r)["report_id"];
+    applied.insert(id);
+    const int coins = 5 * static_cast<int>(applied.size());
+    return Answer::Json(R"({"error":false,"data":{"coins":)" + std::to_string(coins) +
+                        R"(,"added_coins":5,"balance_version":)" + std::to_string(++version) + "}}");
+  });
+  api->CoinRequestEndOfQuestion(true);
+  Frames(20);
+  EXPECT_EQ(PendingCoins::Count(), 0u);
+  EXPECT_EQ(applied.size(), 13u);
+  EXPECT_EQ(PrefsManager::Coins(), 65);
 }
 
 TEST_F(OnlineScoringTest, TheProfilesBalanceKeepsTheCoinsStillWaiting) {
