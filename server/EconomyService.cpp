@@ -149,10 +149,12 @@ Reply EconomyService::AddXp(const json& body, std::string_view authorization) {
   if (!m.problem.empty()) return Refuse(m.problem);
   auto id = ReportIdOf(body);
   if (auto* refusal = std::get_if<Reply>(&id)) return *refusal;
-  const Report report{std::get<std::string>(who), std::get<const GameConfig*>(game)->id, std::get<std::string>(id),
-                      clock_() / 1000};
-  // A refresh (nothing to add) is no race.
-  const std::string pace = toAdd > 0 ? "xp" : "xp-refresh";
+  // A refresh (nothing to add) is no race, and counting it twice changes
+  // nothing: its id is not kept.
+  const bool refresh = toAdd == 0;
+  const Report report{std::get<std::string>(who), std::get<const GameConfig*>(game)->id,
+                      refresh ? std::string() : std::get<std::string>(id), clock_() / 1000};
+  const std::string pace = refresh ? "xp-refresh" : "xp";
   auto applied = ApplyOnce(report, pace, [&] { return store_.ApplyXpReport(report, toAdd, existing); });
   if (auto* refusal = std::get_if<Reply>(&applied)) return *refusal;
   const ReportAnswer& a = std::get<ReportAnswer>(applied);
