@@ -101,8 +101,8 @@ void EconomyService::PruneNowAndThen(int64_t nowSeconds) {
   store_.PruneReports(nowSeconds - kKeepReportIdsSeconds);
 }
 
-std::variant<ReportAnswer, Reply> EconomyService::ApplyOnce(
-    const Report& report, const std::string& pace, const std::function<std::optional<ReportAnswer>()>& apply) {
+std::variant<ReportAnswer, Reply> EconomyService::ApplyOnce(const Report& report, const std::string& pace,
+                                                            const std::function<std::optional<ReportAnswer>()>& apply) {
   // A repeat is answered before the pace is counted: sending a report again
   // is what a device does when an answer was lost, and costs nothing.
   if (!report.reportId.empty()) {
@@ -159,10 +159,9 @@ Reply EconomyService::AddXp(const json& body, std::string_view authorization) {
   if (auto* refusal = std::get_if<Reply>(&applied)) return *refusal;
   const ReportAnswer& a = std::get<ReportAnswer>(applied);
   if (a.kind != "xp") return Refuse("report_id_in_use", 409);
-  return Reply{200,
-               {{"error", false},
-                {"message", "XP added"},
-                {"data", {{"total_xp", a.balance}, {"balance_version", a.version}}}}};
+  return Reply{
+      200,
+      {{"error", false}, {"message", "XP added"}, {"data", {{"total_xp", a.balance}, {"balance_version", a.version}}}}};
 }
 
 std::variant<CoinEvent, std::string> EconomyService::ReadCoinEvent(const json& body, const GameConfig& game) {

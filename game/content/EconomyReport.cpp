@@ -46,8 +46,8 @@ EconomyReport::Outcome EconomyReport::Judge(long status, const std::string& body
   const bool definite = status == 400 || status == 403 || status == 404 || status == 409 || status == 422;
   if (!definite) return Outcome::Kept;
   Json parsed = Json::parse(body, nullptr, false);
-  const bool envelope = parsed.is_object() && parsed.contains("error") && parsed["error"].is_boolean() &&
-                        parsed["error"].get<bool>();
+  const bool envelope =
+      parsed.is_object() && parsed.contains("error") && parsed["error"].is_boolean() && parsed["error"].get<bool>();
   return envelope ? Outcome::Refused : Outcome::Kept;
 }
 

@@ -106,7 +106,9 @@ int PendingCoins::ExpectedCoins() {
   return Shown(data);
 }
 
-int PendingCoins::WithWaiting(int serviceBalance) { return Clamp(static_cast<long long>(serviceBalance) + ExpectedCoins()); }
+int PendingCoins::WithWaiting(int serviceBalance) {
+  return Clamp(static_cast<long long>(serviceBalance) + ExpectedCoins());
+}
 
 size_t PendingCoins::Count() { return Load().reports.size(); }
 

@@ -20,8 +20,8 @@
 // sends with every balance: two answers that cross on the way never let the
 // older one replace the newer.
 struct PendingCoinsData {
-  int balance = 0;          // the newest balance the service answered
-  long long version = -1;   // its version; -1: none since the reports began to wait
+  int balance = 0;                     // the newest balance the service answered
+  long long version = -1;              // its version; -1: none since the reports began to wait
   std::vector<PendingReport> reports;  // oldest first
 };
 GD_RECORD(PendingCoinsData, balance, version, reports)

@@ -198,10 +198,10 @@ TEST_F(OnlineScoringTest, ACoinReportShowsItsCoinsAtOnceAndWaitsForTheServicesWo
     std::optional<int> reported;
   };
   const std::vector<Case> cases = {
-      {"coins and coins won", Answer::Json(R"({"error":false,"data":{"coins":120,"added_coins":15,"balance_version":3}})"),
-       120, 0, 15},
-      {"a refusal for good", Answer::Json(R"({"error":true,"message":"No","data":"not_plausible: typing_ms"})", 400), 40, 0,
-       std::nullopt},
+      {"coins and coins won",
+       Answer::Json(R"({"error":false,"data":{"coins":120,"added_coins":15,"balance_version":3}})"), 120, 0, 15},
+      {"a refusal for good", Answer::Json(R"({"error":true,"message":"No","data":"not_plausible: typing_ms"})", 400),
+       40, 0, std::nullopt},
       {"an old token", Answer::Json(R"({"error":true,"message":"Please sign in again.","data":"invalid_token"})", 401),
        45, 1, std::nullopt},
       {"too many at once", Answer::Json(R"({"error":true,"data":"too_many_reports"})", 429), 45, 1, std::nullopt},
@@ -278,12 +278,10 @@ TEST_F(OnlineScoringTest, AKeptCoinReportGoesAgainUnderItsIdWithTheNextOneAndAtT
 TEST_F(OnlineScoringTest, AnswersThatComeBackInReverseOrderLeaveTheNewerBalance) {
   Config::gameConfigJson = R"({"question_reward":{"correct":5,"wrong":1}})";
   PrefsManager::SetCoins(100);
-  transport->EnqueuePost(kCoinsUrl,
-                         Answer::Json(R"({"error":false,"data":{"coins":105,"added_coins":5,"balance_version":7}})")
-                             .After(4));
-  transport->EnqueuePost(kCoinsUrl,
-                         Answer::Json(R"({"error":false,"data":{"coins":106,"added_coins":1,"balance_version":8}})")
-                             .After(1));
+  transport->EnqueuePost(
+      kCoinsUrl, Answer::Json(R"({"error":false,"data":{"coins":105,"added_coins":5,"balance_version":7}})").After(4));
+  transport->EnqueuePost(
+      kCoinsUrl, Answer::Json(R"({"error":false,"data":{"coins":106,"added_coins":1,"balance_version":8}})").After(1));
   api->CoinRequestEndOfQuestion(true);
   api->CoinRequestEndOfQuestion(false);
   EXPECT_EQ(PrefsManager::Coins(), 106);
