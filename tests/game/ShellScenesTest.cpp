@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/auth/DeleteUserRequestReceiver.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/boss/BossLevelComplete.h"
-#include "common/auth/DeleteUserRequestReceiver.h"
 #include "game/content/APIManager.h"
 #include "game/content/PendingCoins.h"
 #include "game/content/TopicSpinner.h"
@@ -339,7 +339,8 @@ TEST(iOSBackSwipe, StartsNearTheLeftEdgeAndMovesRight) {
 // wipe takes both waiting files, as the logout's does.
 TEST_F(ShellScenesTest, AnAccountDeletionTakesTheWaitingReportsWithIt) {
   const auto dir = engine::Application::persistentDataPath();
-  std::ofstream(dir / PendingCoins::SaveID) << R"({"balance":0,"version":-1,"reports":[{"report_id":"a","body":"{}","amount":5}]})";
+  std::ofstream(dir / PendingCoins::SaveID)
+      << R"({"balance":0,"version":-1,"reports":[{"report_id":"a","body":"{}","amount":5}]})";
   std::ofstream(dir / APIManager::PendingXpSaveID) << R"({"xp":10,"unseen":0})";
   ASSERT_EQ(PendingCoins::Count(), 1u);
   ASSERT_NE(hc()->deleteUserRequestReceiver, nullptr);
