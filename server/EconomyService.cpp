@@ -1,5 +1,7 @@
 #include "server/EconomyService.h"
 
+#include <chrono>
+
 #include "server/Utf8.h"
 
 namespace server {
@@ -11,7 +13,39 @@ using nlohmann::json;
 const char* const kTryAgain = "Something went wrong. Please try again.";
 const char* const kSignInAgain = "Please sign in again.";
 
+const char* const kSlowDown = "Too many results at once. They will be sent again in a moment.";
+
 Reply Refuse(const std::string& code, int status = 400) { return Reply::Refusal(status, code, kTryAgain); }
+
+// The optional "report_id": short text of letters, digits, '-' and '_' (the
+// game makes it from random bytes), "" when absent.
+std::variant<std::string, Reply> ReportIdOf(const json& body) {
+  auto it = body.find("report_id");
+  if (it == body.end()) return std::string();
+  if (!it->is_string()) return Refuse("not_text: report_id");
+  const std::string id = it->get<std::string>();
+  if (id.empty() || id.size() > EconomyService::kMaxReportId) return Refuse("bad_report_id");
+  for (char c : id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return Refuse("bad_report_id");
+  }
+  return id;
+}
+
+// The pace bucket a coin report counts in: races, questions and boss wins
+// each come at most once per race or fight.
+std::string PaceOf(CoinEvent::Kind kind) {
+  switch (kind) {
+    case CoinEvent::Kind::EndOfLevel:
+    case CoinEvent::Kind::EndOfTournament:
+      return "race";
+    case CoinEvent::Kind::EndOfQuestion:
+      return "question";
+    case CoinEvent::Kind::Boss:
+      return "boss";
+  }
+  return "race";
+}
 
 // Reads the members of a report; the first problem found names the member.
 struct Members {
@@ -53,8 +87,35 @@ struct Members {
 
 }  // namespace
 
-EconomyService::EconomyService(AccountService& accounts, Store& store, const ServerConfig& config)
-    : accounts_(accounts), store_(store), config_(config) {}
+int64_t EconomyService::SystemMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+EconomyService::EconomyService(AccountService& accounts, Store& store, const ServerConfig& config, MsClock clock)
+    : accounts_(accounts), store_(store), config_(config), clock_(std::move(clock)), pace_(config.reportsPerPlayer) {}
+
+void EconomyService::PruneNowAndThen(int64_t nowSeconds) {
+  constexpr uint64_t kReportsPerPrune = 1000;
+  if (++reportsSincePrune_ % kReportsPerPrune != 0) return;
+  store_.PruneReports(nowSeconds - kKeepReportIdsSeconds);
+}
+
+std::variant<ReportAnswer, Reply> EconomyService::ApplyOnce(const Report& report, const std::string& pace,
+                                                            const std::function<std::optional<ReportAnswer>()>& apply) {
+  // A repeat is answered before the pace is counted: sending a report again
+  // is what a device does when an answer was lost, and costs nothing.
+  if (!report.reportId.empty()) {
+    if (auto earlier = store_.FindReport(report.accountId, report.reportId)) return *earlier;
+  }
+  if (!pace_.Take(report.accountId + "/" + report.gameId + "/" + pace, clock_())) {
+    return Reply::Refusal(429, "too_many_reports", kSlowDown);
+  }
+  PruneNowAndThen(report.now);
+  auto answer = apply();
+  if (!answer) return Reply::Refusal(401, "invalid_token", kSignInAgain);  // deleted since the token was made
+  return *answer;
+}
 
 Reply EconomyService::GetGameConfigs(const FormBody& form, std::string_view authorization) {
   auto who = accounts_.Authenticate(authorization);
@@ -86,9 +147,21 @@ Reply EconomyService::AddXp(const json& body, std::string_view authorization) {
   const int64_t toAdd = m.Integer("to_add_xp", 0, kMaxXpGain);
   const int64_t existing = m.Integer("existing_xp", 0, kMaxXp);
   if (!m.problem.empty()) return Refuse(m.problem);
-  auto total = store_.AddXp(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, toAdd, existing);
-  if (!total) return Reply::Refusal(401, "invalid_token", kSignInAgain);  // deleted since the token was made
-  return Reply{200, {{"error", false}, {"message", "XP added"}, {"data", {{"total_xp", *total}}}}};
+  auto id = ReportIdOf(body);
+  if (auto* refusal = std::get_if<Reply>(&id)) return *refusal;
+  // A refresh (nothing to add) is no race, and counting it twice changes
+  // nothing: its id is not kept.
+  const bool refresh = toAdd == 0;
+  const Report report{std::get<std::string>(who), std::get<const GameConfig*>(game)->id,
+                      refresh ? std::string() : std::get<std::string>(id), clock_() / 1000};
+  const std::string pace = refresh ? "xp-refresh" : "xp";
+  auto applied = ApplyOnce(report, pace, [&] { return store_.ApplyXpReport(report, toAdd, existing); });
+  if (auto* refusal = std::get_if<Reply>(&applied)) return *refusal;
+  const ReportAnswer& a = std::get<ReportAnswer>(applied);
+  if (a.kind != "xp") return Refuse("report_id_in_use", 409);
+  return Reply{
+      200,
+      {{"error", false}, {"message", "XP added"}, {"data", {{"total_xp", a.balance}, {"balance_version", a.version}}}}};
 }
 
 std::variant<CoinEvent, std::string> EconomyService::ReadCoinEvent(const json& body, const GameConfig& game) {
@@ -112,6 +185,7 @@ std::variant<CoinEvent, std::string> EconomyService::ReadCoinEvent(const json& b
       e.tournamentRank = m.Text("tournament_end_rank");
       e.wpm = m.Integer("wpm_count", 0, kMaxWpm);
     }
+    const int64_t typingMs = m.Integer("typing_ms", 0, kMaxTypingMs);
     if (!m.problem.empty()) return m.problem;
     auto points = Utf8::Decode(sentence);
     if (!points || points->empty() || points->size() > kMaxSentence) return std::string("bad_sentence");
@@ -119,6 +193,9 @@ std::variant<CoinEvent, std::string> EconomyService::ReadCoinEvent(const json& b
     // The game sends one result per character it showed; anything else was
     // not typed in a race.
     if (results->size() != e.sentence.size()) return std::string("results_do_not_match_sentence");
+    if (typingMs < static_cast<int64_t>(e.sentence.size()) * kMinMsPerLetter) {
+      return std::string("not_plausible: typing_ms");
+    }
     e.results.reserve(results->size());
     for (const auto& r : *results) {
       if (!r.is_boolean()) return std::string("not_a_boolean: input_results");
@@ -143,11 +220,19 @@ Reply EconomyService::CalculateCoins(const json& body, std::string_view authoriz
   const GameConfig& g = *std::get<const GameConfig*>(game);
   auto event = ReadCoinEvent(body, g);
   if (auto* problem = std::get_if<std::string>(&event)) return Refuse(*problem);
-  const int64_t added = CoinRules::Coins(g, std::get<CoinEvent>(event));
-  auto balance = store_.AddCoins(std::get<std::string>(who), g.id, added);
-  if (!balance) return Reply::Refusal(401, "invalid_token", kSignInAgain);
+  auto id = ReportIdOf(body);
+  if (auto* refusal = std::get_if<Reply>(&id)) return *refusal;
+  const CoinEvent& e = std::get<CoinEvent>(event);
+  const int64_t added = CoinRules::Coins(g, e);
+  const Report report{std::get<std::string>(who), g.id, std::get<std::string>(id), clock_() / 1000};
+  auto applied = ApplyOnce(report, PaceOf(e.kind), [&] { return store_.ApplyCoinReport(report, added); });
+  if (auto* refusal = std::get_if<Reply>(&applied)) return *refusal;
+  const ReportAnswer& a = std::get<ReportAnswer>(applied);
+  if (a.kind != "coins") return Refuse("report_id_in_use", 409);
   return Reply{200,
-               {{"error", false}, {"message", "Coins added"}, {"data", {{"coins", *balance}, {"added_coins", added}}}}};
+               {{"error", false},
+                {"message", "Coins added"},
+                {"data", {{"coins", a.balance}, {"added_coins", a.added}, {"balance_version", a.version}}}}};
 }
 
 }  // namespace server

@@ -258,6 +258,7 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     l.Limit("anonymous_signin_per_address", c.anonymousSigninPerAddress);
     l.Limit("signup_per_address", c.signupPerAddress);
     l.Limit("signup_per_account", c.signupPerAccount);
+    l.Limit("reports_per_player", c.reportsPerPlayer);
     l.Finish();
   }
   if (const json* games = r.Object("games")) {

@@ -76,6 +76,12 @@ struct ServerConfig {
   // Sign-ups: per anonymous account, and refused ones per address.
   RateLimit signupPerAddress{100, 3600};
   RateLimit signupPerAccount{10, 3600};
+  // XP and coin reports of one player, of each kind (race, question, boss,
+  // XP): a race takes at least the 2 s of the players joining, the 3 s
+  // countdown and its typing, so no child finishes 12 in a minute. Reports
+  // kept on a device while the server was away may come in a burst of this
+  // many; the rest wait for their next turn.
+  RateLimit reportsPerPlayer{12, 60};
 
   // The games of the economy service; the first is the one a profile speaks
   // of when its account names no game of this list.

@@ -120,6 +120,24 @@ UPDATE analytics_events
 DELETE FROM rate_events;
 )sql";
 
+// Reports are applied once per id: a repeat (an answer lost on the way, sent
+// again) gets the first answer back. Every change of a balance row counts up
+// its version, so the game can tell the newer of two answers.
+constexpr const char* kSchemaReportIds = R"sql(
+ALTER TABLE game_progress ADD COLUMN balance_version INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE economy_reports (
+  account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  report_id  TEXT NOT NULL,
+  kind       TEXT NOT NULL,
+  added      INTEGER NOT NULL,
+  balance    INTEGER NOT NULL,
+  version    INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (account_id, report_id)
+);
+CREATE INDEX economy_reports_by_time ON economy_reports(created_at);
+)sql";
+
 // What the game can hold in a 32-bit balance.
 constexpr int64_t kMaxBalance = 2147483647;
 
@@ -139,7 +157,7 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
   static const std::vector<SqliteMigration> migrations = {
-      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaForgetIdentities}};
+      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds}};
   return migrations;
 }
 
@@ -362,7 +380,13 @@ GameProgress SqliteStore::GetGameProgress(const std::string& accountId, const st
 // that, in the same statement), so an account deleted after its token was
 // made gets nothing. A failed foreign key ends only its own statement, never
 // the transaction around it.
-std::optional<int64_t> SqliteStore::RunBalanceUpdate(const BalanceUpdate& update) {
+std::optional<ReportAnswer> SqliteStore::RunBalanceUpdate(const BalanceUpdate& update) {
+  const bool once = update.report && !update.report->reportId.empty();
+  // Inside the batch's transaction, so a repeat that arrives while the first
+  // is being written still finds it.
+  if (once) {
+    if (auto earlier = FindReportHere(update.accountId, update.report->reportId)) return earlier;
+  }
   SqliteStatement upsert(db_, update.sql, statements_);
   upsert.BindText(1, update.accountId).BindText(2, update.gameId);
   for (size_t i = 0; i < update.count; ++i) upsert.BindInt(static_cast<int>(i) + 3, update.numbers[i]);
@@ -372,17 +396,53 @@ std::optional<int64_t> SqliteStore::RunBalanceUpdate(const BalanceUpdate& update
     if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY) return std::nullopt;
     throw;
   }
-  int64_t value = upsert.Int(0);
+  ReportAnswer answer{update.kind, update.added, upsert.Int(0), upsert.Int(1)};
   while (upsert.Step()) {
   }
-  return value;
+  if (once) {
+    SqliteStatement(db_,
+                    "INSERT INTO economy_reports (account_id, report_id, kind, added, balance, version, created_at) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    statements_)
+        .BindText(1, update.accountId)
+        .BindText(2, update.report->reportId)
+        .BindText(3, answer.kind)
+        .BindInt(4, answer.added)
+        .BindInt(5, answer.balance)
+        .BindInt(6, answer.version)
+        .BindInt(7, update.report->now)
+        .Run();
+  }
+  return answer;
+}
+
+std::optional<ReportAnswer> SqliteStore::FindReportHere(const std::string& accountId, const std::string& reportId) {
+  SqliteStatement select(db_,
+                         "SELECT kind, added, balance, version FROM economy_reports "
+                         "WHERE account_id = ? AND report_id = ?",
+                         statements_);
+  select.BindText(1, accountId).BindText(2, reportId);
+  if (!select.Step()) return std::nullopt;
+  return ReportAnswer{select.Text(0), select.Int(1), select.Int(2), select.Int(3)};
+}
+
+std::optional<ReportAnswer> SqliteStore::FindReport(const std::string& accountId, const std::string& reportId) {
+  std::lock_guard lock(mutex_);
+  return FindReportHere(accountId, reportId);
+}
+
+void SqliteStore::PruneReports(int64_t before) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement(db_, "DELETE FROM economy_reports WHERE created_at < ?").BindInt(1, before).Run();
 }
 
 void SqliteStore::RunBalanceBatch(const std::vector<BalanceUpdate*>& batch) {
   try {
     std::lock_guard lock(mutex_);
-    if (batch.size() == 1) {
-      batch.front()->result = RunBalanceUpdate(*batch.front());  // a transaction of its own
+    // A lone update without a report id is one statement, so a transaction
+    // of its own.
+    if (batch.size() == 1 && !(batch.front()->report && !batch.front()->report->reportId.empty())) {
+      batch.front()->result = RunBalanceUpdate(*batch.front());
       return;
     }
     SqliteTransaction transaction(db_, statements_);
@@ -403,10 +463,10 @@ void SqliteStore::RunBalanceBatch(const std::vector<BalanceUpdate*>& batch) {
 // most, since its own answer waits meanwhile), then hands on to one waiter.
 // Each waiter sleeps on its own update, so finishing a batch wakes only the
 // threads whose updates it wrote.
-std::optional<int64_t> SqliteStore::UpsertBalance(const char* sql, const std::string& accountId,
-                                                  const std::string& gameId, std::initializer_list<int64_t> numbers) {
+std::optional<ReportAnswer> SqliteStore::UpsertBalance(const char* sql, const char* kind, const Report& report,
+                                                       int64_t added, std::initializer_list<int64_t> numbers) {
   constexpr int kBatchesPerWriter = 4;
-  BalanceUpdate update{sql, accountId, gameId};
+  BalanceUpdate update{sql, report.accountId, report.gameId, kind, added, &report};
   if (numbers.size() > update.numbers.size()) throw StoreError("a balance update with too many numbers");
   for (int64_t n : numbers) update.numbers[update.count++] = n;
   std::unique_lock lock(batchMutex_);
@@ -436,19 +496,33 @@ std::optional<int64_t> SqliteStore::UpsertBalance(const char* sql, const std::st
   return update.result;
 }
 
+std::optional<ReportAnswer> SqliteStore::ApplyXpReport(const Report& report, int64_t toAdd, int64_t seed) {
+  return UpsertBalance(
+      "INSERT INTO game_progress (account_id, game_id, xp, balance_version) VALUES (?1, ?2, MIN(?3 + ?4, ?5), 1) "
+      "ON CONFLICT (account_id, game_id) DO UPDATE SET xp = MIN(COALESCE(xp, ?3) + ?4, ?5), "
+      "balance_version = balance_version + 1 RETURNING xp, balance_version",
+      "xp", report, toAdd, {seed, toAdd, kMaxBalance});
+}
+
+std::optional<ReportAnswer> SqliteStore::ApplyCoinReport(const Report& report, int64_t coins) {
+  return UpsertBalance(
+      "INSERT INTO game_progress (account_id, game_id, coins, balance_version) VALUES (?1, ?2, MIN(?3, ?4), 1) "
+      "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MIN(coins + ?3, ?4), "
+      "balance_version = balance_version + 1 RETURNING coins, balance_version",
+      "coins", report, coins, {coins, kMaxBalance});
+}
+
 std::optional<int64_t> SqliteStore::AddXp(const std::string& accountId, const std::string& gameId, int64_t toAdd,
                                           int64_t seed) {
-  return UpsertBalance(
-      "INSERT INTO game_progress (account_id, game_id, xp) VALUES (?1, ?2, MIN(?3 + ?4, ?5)) "
-      "ON CONFLICT (account_id, game_id) DO UPDATE SET xp = MIN(COALESCE(xp, ?3) + ?4, ?5) RETURNING xp",
-      accountId, gameId, {seed, toAdd, kMaxBalance});
+  auto answer = ApplyXpReport(Report{accountId, gameId, "", 0}, toAdd, seed);
+  if (!answer) return std::nullopt;
+  return answer->balance;
 }
 
 std::optional<int64_t> SqliteStore::AddCoins(const std::string& accountId, const std::string& gameId, int64_t coins) {
-  return UpsertBalance(
-      "INSERT INTO game_progress (account_id, game_id, coins) VALUES (?1, ?2, MIN(?3, ?4)) "
-      "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MIN(coins + ?3, ?4) RETURNING coins",
-      accountId, gameId, {coins, kMaxBalance});
+  auto answer = ApplyCoinReport(Report{accountId, gameId, "", 0}, coins);
+  if (!answer) return std::nullopt;
+  return answer->balance;
 }
 
 bool SqliteStore::SetAccountText(const char* sql, const std::string& accountId, const std::string& value) {

@@ -50,6 +50,10 @@ class SqliteStore : public Store {
   std::optional<int64_t> AddXp(const std::string& accountId, const std::string& gameId, int64_t toAdd,
                                int64_t seed) override;
   std::optional<int64_t> AddCoins(const std::string& accountId, const std::string& gameId, int64_t coins) override;
+  std::optional<ReportAnswer> ApplyXpReport(const Report& report, int64_t toAdd, int64_t seed) override;
+  std::optional<ReportAnswer> ApplyCoinReport(const Report& report, int64_t coins) override;
+  std::optional<ReportAnswer> FindReport(const std::string& accountId, const std::string& reportId) override;
+  void PruneReports(int64_t before) override;
   bool SetHobbies(const std::string& accountId, const std::string& hobbies) override;
   bool SetFavouriteGame(const std::string& accountId, const std::string& game) override;
   void AddAnalyticsEvent(const std::string& document, int64_t now, int64_t keepAtMost) override;
@@ -68,23 +72,30 @@ class SqliteStore : public Store {
  private:
   std::optional<Account> FindAccountWhere(const char* sql, const std::string& value);
   bool SetAccountText(const char* sql, const std::string& accountId, const std::string& value);
-  std::optional<int64_t> UpsertBalance(const char* sql, const std::string& accountId, const std::string& gameId,
-                                       std::initializer_list<int64_t> numbers);
+  // `kind` and `added` go into the answer (and the report's row).
+  std::optional<ReportAnswer> UpsertBalance(const char* sql, const char* kind, const Report& report, int64_t added,
+                                            std::initializer_list<int64_t> numbers);
+  // Under the store's lock.
+  std::optional<ReportAnswer> FindReportHere(const std::string& accountId, const std::string& reportId);
 
   // One balance update waiting for, or done by, a batch.
   struct BalanceUpdate {
     const char* sql;
     const std::string& accountId;
     const std::string& gameId;
+    const char* kind;
+    int64_t added;
+    const Report* report;  // its id, if any, is applied once
     std::array<int64_t, 3> numbers{};
     size_t count = 0;
-    std::optional<int64_t> result{};
+    std::optional<ReportAnswer> result{};
     std::exception_ptr error{};
     bool done = false;
     std::condition_variable wake{};  // done, or asked to write the next batch
   };
-  // Runs the statement of one update; nullopt when its account is gone.
-  std::optional<int64_t> RunBalanceUpdate(const BalanceUpdate& update);
+  // Runs the statement of one update (or finds its report's first answer);
+  // nullopt when its account is gone.
+  std::optional<ReportAnswer> RunBalanceUpdate(const BalanceUpdate& update);
   // Runs `batch` in one transaction under the store's lock; every update gets
   // its result, or all of them the error when the transaction fails.
   void RunBalanceBatch(const std::vector<BalanceUpdate*>& batch);

@@ -78,6 +78,27 @@ struct GameProgress {
   bool operator==(const GameProgress&) const = default;
 };
 
+// One XP or coin report applied: what it added, the balance it led to and the
+// balance's version (it grows with every change of the player's row in that
+// game, so of two answers the one with the higher version is the newer).
+// `kind` is "xp" or "coins".
+struct ReportAnswer {
+  std::string kind;
+  int64_t added = 0;
+  int64_t balance = 0;
+  int64_t version = 0;
+  bool operator==(const ReportAnswer&) const = default;
+};
+
+// A report to apply once: `reportId` is the id the game made for it (empty:
+// applied every time it comes, as before games sent ids).
+struct Report {
+  std::string accountId;
+  std::string gameId;
+  std::string reportId;
+  int64_t now = 0;
+};
+
 // A message waiting for a mailer; the server itself sends no mail.
 struct OutboxMessage {
   int64_t id = 0;
@@ -146,6 +167,16 @@ class Store {
                                        int64_t seed) = 0;
   // The new coin balance, or nullopt when there is no such account.
   virtual std::optional<int64_t> AddCoins(const std::string& accountId, const std::string& gameId, int64_t coins) = 0;
+
+  // The same, applied at most once per report id and player: a report whose
+  // id was applied before changes nothing and gets the first answer (of
+  // whichever kind it was). nullopt when there is no such account.
+  virtual std::optional<ReportAnswer> ApplyXpReport(const Report& report, int64_t toAdd, int64_t seed) = 0;
+  virtual std::optional<ReportAnswer> ApplyCoinReport(const Report& report, int64_t coins) = 0;
+  // The first answer to a report id of this player, if it was applied.
+  virtual std::optional<ReportAnswer> FindReport(const std::string& accountId, const std::string& reportId) = 0;
+  // Forgets report ids applied before `before`.
+  virtual void PruneReports(int64_t before) = 0;
 
   // False when there is no such account.
   virtual bool SetHobbies(const std::string& accountId, const std::string& hobbies) = 0;

@@ -105,20 +105,30 @@ engine::Routine NetworkRequestHandler::NamedRequest(HTTPMethods method, std::str
 
 void NetworkRequestHandler::PostForm(const std::string& path, const Form& form, RawCallback result,
                                      const Headers& headers) {
-  SendRaw(path, form, std::nullopt, std::move(result), headers);
+  SendRaw(path, form, std::nullopt, BodyOnly(std::move(result)), headers);
 }
 
 void NetworkRequestHandler::PostForm(const std::string& path, const std::string& postJson, RawCallback result,
                                      const Headers& headers) {
+  SendRaw(path, std::nullopt, postJson, BodyOnly(std::move(result)), headers);
+}
+
+void NetworkRequestHandler::PostJsonWithStatus(const std::string& path, const std::string& postJson,
+                                               StatusCallback result, const Headers& headers) {
   SendRaw(path, std::nullopt, postJson, std::move(result), headers);
 }
 
+NetworkRequestHandler::StatusCallback NetworkRequestHandler::BodyOnly(RawCallback result) {
+  if (!result) return nullptr;
+  return [result = std::move(result)](long, const std::string& body) { result(body); };
+}
+
 void NetworkRequestHandler::Get(const std::string& path, RawCallback result, const Headers& headers) {
-  SendRaw(path, std::nullopt, std::nullopt, std::move(result), headers);
+  SendRaw(path, std::nullopt, std::nullopt, BodyOnly(std::move(result)), headers);
 }
 
 void NetworkRequestHandler::SendRaw(const std::string& path, std::optional<Form> form, std::optional<std::string> json,
-                                    RawCallback result, const Headers& headers) {
+                                    StatusCallback result, const Headers& headers) {
   engine::MonoBehaviour* host = owner.get();
   if (!host || path.empty()) return;
   host->StartCoroutine(RawRequest(path, std::move(form), std::move(json), headers, std::move(result)));
@@ -126,12 +136,12 @@ void NetworkRequestHandler::SendRaw(const std::string& path, std::optional<Form>
 
 engine::Routine NetworkRequestHandler::RawRequest(std::string uri, std::optional<Form> form,
                                                   std::optional<std::string> json, Headers headers,
-                                                  RawCallback result) {
+                                                  StatusCallback result) {
   auto request = MakeRequest(uri, form, json);
   SetHeaders(*request, headers);
   request->SendWebRequest([](engine::WebRequest&) {});
   while (!request->isDone()) co_await engine::NextFrame();
-  if (result) result(request->text());
+  if (result) result(request->responseCode(), request->text());
 }
 
 void NetworkRequestHandler::LogNetworkError(const NetworkError& error) { engine::Log::Error(error.ToString()); }

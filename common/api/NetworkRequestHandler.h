@@ -36,6 +36,11 @@ class NetworkRequestHandler : public IPostRequestHandler, public IGetRequestHand
   void PostForm(const std::string& path, const std::string& postJson, RawCallback result,
                 const Headers& headers) override;
   void Get(const std::string& path, RawCallback result, const Headers& headers) override;
+  // POST of JSON text whose caller needs the status too (0: no response),
+  // to tell a definite refusal from a failure worth another try.
+  using StatusCallback = std::function<void(long status, const std::string& body)>;
+  void PostJsonWithStatus(const std::string& path, const std::string& postJson, StatusCallback result,
+                          const Headers& headers);
 
   // The cache file is persistentDataPath/images/CreateMD5(url): a cached
   // picture comes back within this call; otherwise it is downloaded, cached
@@ -66,14 +71,15 @@ class NetworkRequestHandler : public IPostRequestHandler, public IGetRequestHand
  private:
   void SendNamed(HTTPMethods method, const std::string& pathID, std::optional<Form> form, DeliverCallback deliver,
                  FailCallback onFail, RawCallback result, const Headers& headers);
-  void SendRaw(const std::string& path, std::optional<Form> form, std::optional<std::string> json, RawCallback result,
-               const Headers& headers);
+  void SendRaw(const std::string& path, std::optional<Form> form, std::optional<std::string> json,
+               StatusCallback result, const Headers& headers);
 
   // Routines own everything they use: the handler may be gone while they wait.
   static engine::Routine NamedRequest(HTTPMethods method, std::string uri, std::optional<Form> form, Headers headers,
                                       DeliverCallback deliver, FailCallback fail, RawCallback result);
   static engine::Routine RawRequest(std::string uri, std::optional<Form> form, std::optional<std::string> json,
-                                    Headers headers, RawCallback result);
+                                    Headers headers, StatusCallback result);
+  static StatusCallback BodyOnly(RawCallback result);
 
   engine::Ref<engine::MonoBehaviour> owner;
   std::shared_ptr<const APIDataSO> apiData;

@@ -33,6 +33,16 @@ void WebRequest::PostRequest(const std::string& url, const std::string& postJson
   handler.PostForm(url, postJson, std::move(callback), Headers{{"authorization", bearer}});
 }
 
+void WebRequest::PostRequestWithStatus(const std::string& url, const std::string& postJson,
+                                       std::function<void(long, const std::string&)> callback) {
+  std::string bearer;
+  std::function<void(const std::string&)> refused;
+  if (callback) refused = [callback](const std::string& body) { callback(0, body); };
+  if (!Authorize(bearer, refused)) return;
+  NetworkRequestHandler handler(this, apiData);
+  handler.PostJsonWithStatus(url, postJson, std::move(callback), Headers{{"authorization", bearer}});
+}
+
 void WebRequest::PostRequest(const std::string& url, const Form& form,
                              std::function<void(const std::string&)> callback) {
   std::string bearer;

@@ -34,6 +34,10 @@ class WebRequest : public engine::MonoBehaviour {
   // response arrived), whatever the outcome.
   void PostRequest(const std::string& url, const std::string& postJson,
                    std::function<void(const std::string&)> callback);
+  // The same, for a caller that needs the status as well (0: no response;
+  // without a token, 0 and the refusal answer at once).
+  void PostRequestWithStatus(const std::string& url, const std::string& postJson,
+                             std::function<void(long status, const std::string& body)> callback);
   // POST of a form.
   void PostRequest(const std::string& url, const Orvane::Common::API::Form& form,
                    std::function<void(const std::string&)> callback);

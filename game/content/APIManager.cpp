@@ -23,8 +23,11 @@
 #include "engine/web/WebRequest.h"
 #include "game/content/ContentSheet.h"
 #include "game/content/DebugDropdown.h"
+#include "game/content/EconomyReport.h"
 #include "game/content/PackedAssets.h"
+#include "game/content/PendingCoins.h"
 #include "game/race/GameManager.h"
+#include "game/race/PlayerManager.h"
 #include "game/race/TournamentManager.h"
 #include "ui/economy/Config.h"
 #include "ui/shell/HCUIManager.h"
@@ -43,6 +46,7 @@ engine::StaticReset APIManager::staticReset([] {
   coinsWon.clear();
   xpInFlight = 0;
   xpGainsOnTheirWay = 0;
+  xpReportsOnTheirWay.clear();
 });
 
 namespace {
@@ -54,19 +58,6 @@ int IntAt(const Json& object, const std::string& key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_number()) return 0;
   return it->get<int>();
-}
-
-// An answer of the economy service: a JSON object whose "error" is false and
-// whose "data" is an object. Anything else (an error answer, an empty body
-// after a connection failure, an error page) is no answer.
-std::optional<Json> AnswerData(const std::string& body) {
-  Json parsed = Json::parse(body, nullptr, false);
-  if (!parsed.is_object()) return std::nullopt;
-  auto error = parsed.find("error");
-  if (error == parsed.end() || !error->is_boolean() || error->get<bool>()) return std::nullopt;
-  auto data = parsed.find("data");
-  if (data == parsed.end() || !data->is_object()) return std::nullopt;
-  return std::move(*data);
 }
 
 // An integer member that fits an int.
@@ -111,7 +102,11 @@ void RegisterInspectorKeys() {
   engine::Inspector::Register("scoring", []() -> Json {
     Json requests = Json::array();
     for (const auto& body : APIManager::RecentRequests()) requests.push_back(body);
-    return {{"requests", requests}, {"coinsWon", APIManager::CoinsWon()}, {"pendingXp", APIManager::PendingXp()}};
+    return {{"requests", requests},
+            {"coinsWon", APIManager::CoinsWon()},
+            {"pendingXp", APIManager::PendingXp()},
+            {"pendingCoinReports", PendingCoins::Count()},
+            {"pendingCoins", PendingCoins::ExpectedCoins()}};
   });
 }
 
@@ -136,6 +131,24 @@ void APIManager::Start() {
   if (liveLevelURL.empty()) liveLevelURL = engine::Settings::GetString(LIVE_LEVEL_URL_SETTING, "");
   levelURL = isTesting ? testLevelURL : liveLevelURL;
   if (!isTesting) Load();
+  if (!HCUIManager::IsOfflineVersion && (PendingCoins::Count() > 0 || PendingXp() > 0)) {
+    StartCoroutine(SendWaitingWhenSignedIn());
+  }
+}
+
+engine::Routine APIManager::SendWaitingWhenSignedIn() {
+  engine::Ref<APIManager> self(this);
+  // The start-up signs the player in after this manager starts; the wait ends
+  // with the manager (the next menu visit starts another).
+  engine::WaitUntil signedIn([self] {
+    auto* manager = self.get();
+    if (!manager) return true;
+    auto* web = manager->Web();
+    auto* holder = web ? web->authenticationToken.get() : nullptr;
+    return holder && !holder->token().accessToken.empty();
+  });
+  co_await std::move(signedIn);
+  if (auto* manager = self.get()) manager->SendWaitingReports();
 }
 
 void APIManager::OnDestroy() {
@@ -426,20 +439,41 @@ APIManager::PendingXpData APIManager::LoadPending() {
   // Nothing waiting is the usual case: no file, and no log line about it.
   if (!files.Exists(PendingXpSaveID)) return {};
   PendingXpData data = files.Load<PendingXpData>(PendingXpSaveID);
-  data.xp = std::max(0, data.xp);
   data.unseen = std::max(0, data.unseen);
+  long long listed = 0;
+  for (const auto& r : data.reports) listed += std::max(0, r.amount);
+  // A file of an older game holds only the sum: it becomes one report, with
+  // an id of its own from now on.
+  if (data.xp > listed) {
+    data.reports.push_back({EconomyReport::NewReportId(), "", data.xp - static_cast<int>(listed)});
+    listed = data.xp;
+    files.Save(data, PendingXpSaveID);
+  }
+  data.xp = static_cast<int>(std::min<long long>(listed, INT32_MAX));
   return data;
 }
 
 void APIManager::SavePending(PendingXpData data) {
   auto files = PlainFiles();
-  data.xp = std::max(0, data.xp);
+  long long listed = 0;
+  for (const auto& r : data.reports) listed += std::max(0, r.amount);
+  data.xp = static_cast<int>(std::min<long long>(listed, INT32_MAX));
   data.unseen = std::max(0, data.unseen);
   if (data.xp == 0 && data.unseen == 0) {
     if (files.Exists(PendingXpSaveID)) files.Delete(PendingXpSaveID);
     return;
   }
   files.Save(data, PendingXpSaveID);
+}
+
+int APIManager::TakeXpReport(PendingXpData& data, const std::string& reportId) {
+  auto it = std::find_if(data.reports.begin(), data.reports.end(),
+                         [&](const PendingReport& r) { return r.report_id == reportId; });
+  if (it == data.reports.end()) return 0;
+  const int amount = std::max(0, it->amount);
+  data.reports.erase(it);
+  data.xp = std::max(0, data.xp - amount);
+  return amount;
 }
 
 void APIManager::KeepUnseenXp(int gain) {
@@ -488,48 +522,100 @@ engine::Task<APIManager::XpAnswer> APIManager::XpRequest(int xpToAdd, int curren
     Remember(engine::json::Dump(xpDataToSend{GameId(), xpToAdd, currentXp}));
     co_return XpAnswer{false, currentXp + xpToAdd};
   }
-  // Gains the service never confirmed go out again with this one, unless a
-  // request on its way already carries them. The existing XP is what the
-  // service should hold: the device's XP without the waiting gains that are
-  // part of it already (it only seeds a player the service holds no XP for).
+  // The existing XP is what the service should hold: the device's XP without
+  // the waiting gains that are part of it already (it only seeds a player the
+  // service holds no XP for).
   const int gain = std::max(0, xpToAdd);
   PendingXpData pending = LoadPending();
-  const int sent = gain + std::max(0, pending.xp - xpInFlight);
   const int onTheDevice = std::max(0, pending.xp - xpGainsOnTheirWay);
-  xpDataToSend record{GameId(), sent, std::max(0, currentXp - onTheDevice)};
-  std::string json = engine::json::Dump(record);
-  Remember(json);
-  // Saved before it goes out: a restart while it is on its way sends it again.
-  pending.xp += gain;
-  pending.unseen += gain;
-  SavePending(pending);
-  xpInFlight += sent;
+  const int seed = std::max(0, currentXp - onTheDevice);
+  // Gains the service never confirmed go out again first, each under its own
+  // id, unless a request on its way already carries them.
+  SendWaitingXp(seed);
+  PendingReport report{EconomyReport::NewReportId(), "", gain};
+  report.body = EconomyReport::WithReportId(engine::json::Dump(xpDataToSend{GameId(), gain, seed}), report.report_id);
+  Remember(report.body);
+  if (gain > 0) {
+    // Saved before it goes out: a restart while it is on its way sends it
+    // again, under the same id.
+    pending = LoadPending();
+    pending.reports.push_back(report);
+    pending.xp += gain;
+    pending.unseen += gain;
+    SavePending(pending);
+  }
+  xpInFlight += gain;
   xpGainsOnTheirWay += gain;
-  co_return co_await MakeXpRequest2(std::move(json), sent, gain, currentXp + xpToAdd);
+  xpReportsOnTheirWay.push_back(report.report_id);
+  co_return co_await MakeXpRequest2(report.body, report.report_id, gain, currentXp + xpToAdd);
 }
 
-engine::Task<APIManager::XpAnswer> APIManager::MakeXpRequest2(std::string json, int sent, int gain,
+void APIManager::SendWaitingXp(int seed) {
+  size_t sent = 0;
+  for (PendingReport r : LoadPending().reports) {
+    if (sent >= kResendAtOnce) break;
+    if (std::find(xpReportsOnTheirWay.begin(), xpReportsOnTheirWay.end(), r.report_id) != xpReportsOnTheirWay.end())
+      continue;
+    if (r.body.empty()) {
+      r.body = EconomyReport::WithReportId(engine::json::Dump(xpDataToSend{GameId(), r.amount, seed}), r.report_id);
+    }
+    ++sent;
+    xpReportsOnTheirWay.push_back(r.report_id);
+    xpInFlight += r.amount;
+    Remember(r.body);
+    Web()->PostRequestWithStatus(EconomyUrl(ADD_XP_PATH), r.body, [r](long status, const std::string& body) {
+      std::erase(xpReportsOnTheirWay, r.report_id);
+      xpInFlight = std::max(0, xpInFlight - r.amount);
+      std::optional<int> total;
+      if (auto data = EconomyReport::AnswerData(body)) total = IntMember(*data, "total_xp");
+      const auto outcome = total ? EconomyReport::Outcome::Confirmed : EconomyReport::Judge(status, body);
+      if (outcome == EconomyReport::Outcome::Kept) return;
+      // The gain is on the device already; it only leaves the list.
+      PendingXpData pending = LoadPending();
+      TakeXpReport(pending, r.report_id);
+      SavePending(pending);
+      if (outcome == EconomyReport::Outcome::Refused) {
+        engine::Debug::LogWarning("An XP report was refused (" + EconomyReport::RefusalCode(body) +
+                                  "); its XP stays on this device only");
+      }
+    });
+  }
+}
+
+engine::Task<APIManager::XpAnswer> APIManager::MakeXpRequest2(std::string json, std::string reportId, int gain,
                                                               int fallbackTotal) {
-  engine::TaskCompletionSource<std::string> arrived;
-  Web()->PostRequest(EconomyUrl(ADD_XP_PATH), json,
-                     [arrived](const std::string& body) mutable { arrived.SetResult(body); });
-  std::string body = co_await arrived.task();
-  xpInFlight = std::max(0, xpInFlight - sent);
+  struct Arrived {
+    long status = 0;
+    std::string body;
+  };
+  engine::TaskCompletionSource<Arrived> arrived;
+  Web()->PostRequestWithStatus(EconomyUrl(ADD_XP_PATH), json, [arrived](long status, const std::string& body) mutable {
+    arrived.SetResult(Arrived{status, body});
+  });
+  Arrived answer = co_await arrived.task();
+  std::erase(xpReportsOnTheirWay, reportId);
+  xpInFlight = std::max(0, xpInFlight - gain);
   xpGainsOnTheirWay = std::max(0, xpGainsOnTheirWay - gain);
   // Whatever the answer, the caller now puts the gain on the device.
   PendingXpData pending = LoadPending();
   pending.unseen -= gain;
 
   std::optional<int> total;
-  if (auto data = AnswerData(body)) total = IntMember(*data, "total_xp");
+  if (auto data = EconomyReport::AnswerData(answer.body)) total = IntMember(*data, "total_xp");
   if (!total) {
-    SavePending(pending);
     engine::Debug::Log("XP answer: error true");
-    engine::Debug::LogWarning("error occured: the XP stays on this device until the service confirms it (" +
-                              std::to_string(pending.xp) + " waiting)");
+    if (EconomyReport::Judge(answer.status, answer.body) == EconomyReport::Outcome::Refused) {
+      TakeXpReport(pending, reportId);
+      engine::Debug::LogWarning("The XP report was refused (" + EconomyReport::RefusalCode(answer.body) +
+                                "); its XP stays on this device only");
+    } else {
+      engine::Debug::LogWarning("error occured: the XP stays on this device until the service confirms it (" +
+                                std::to_string(pending.xp) + " waiting)");
+    }
+    SavePending(pending);
     co_return XpAnswer{false, fallbackTotal};
   }
-  pending.xp = std::max(0, pending.xp - sent);
+  TakeXpReport(pending, reportId);
   SavePending(pending);
   const int stillPending = pending.xp;
   engine::Debug::Log("XP answer: error false, total_xp " + std::to_string(*total));
@@ -540,16 +626,16 @@ engine::Task<APIManager::XpAnswer> APIManager::MakeXpRequest2(std::string json, 
 }
 
 void APIManager::CoinRequestEndOfLevel(const std::string& inputSentence, const std::vector<bool>& inputResults,
-                                       const std::string& levelEndRank) {
-  DataToSendGame record{GameId(), "endOfLevel", inputSentence, inputResults, levelEndRank};
+                                       const std::string& levelEndRank, int typingMs) {
+  DataToSendGame record{GameId(), "endOfLevel", inputSentence, inputResults, levelEndRank, std::max(0, typingMs)};
   MakeRequest(engine::json::Dump(record), "endOfLevel", false, 0, inputSentence, inputResults, levelEndRank, "", 0);
 }
 
 void APIManager::CoinRequestEndOfTournament(const std::string& inputSentence, const std::vector<bool>& inputResults,
                                             const std::string& levelEndRank, const std::string& tournamentEndRank,
-                                            int wpmCount) {
+                                            int wpmCount, int typingMs) {
   DataToSendTournament record{GameId(),     "endOfTournament", inputSentence, inputResults,
-                              levelEndRank, tournamentEndRank, wpmCount};
+                              levelEndRank, tournamentEndRank, wpmCount,      std::max(0, typingMs)};
   MakeRequest(engine::json::Dump(record), "endOfTournament", false, 0, inputSentence, inputResults, levelEndRank,
               tournamentEndRank, wpmCount);
 }
@@ -569,40 +655,94 @@ void APIManager::CoinRequestEndOfBoss(int bossAttempts) {
 void APIManager::MakeRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer,
                              int bossAttempts, const std::string& inputSentence, const std::vector<bool>& inputResults,
                              const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount) {
-  Remember(json);
   if (HCUIManager::IsOfflineVersion) {
+    Remember(json);
     MakeOfflineRequest(json, gameState, isCorrectAnswer, bossAttempts, inputSentence, inputResults, levelEndRank,
                        tournamentEndRank, wpmCount);
-  } else {
-    MakeOnlineRequest(json);
+    return;
+  }
+  // What the service will most likely answer, by the same tables: shown at
+  // once, so the balance does not wait for (or lose) the answer.
+  Json config = Json::parse(Config::gameConfigJson, nullptr, false);
+  int expected = OfflineCoins(config, gameState, isCorrectAnswer, inputSentence, inputResults, levelEndRank,
+                              tournamentEndRank, wpmCount);
+  if (gameState == "endOfBoss") expected = IntAt(config, "boss_reward");
+  PendingReport report = PendingCoins::Keep(json, expected);
+  Remember(report.body);
+  PrefsManager::AddCoins(report.amount);
+  UpdateCoins();
+  MakeOnlineRequest(report.body);
+}
+
+// `json` is the newest report's body (already kept); the reports still waiting
+// from before go out with it, oldest first.
+void APIManager::MakeOnlineRequest(const std::string& json) {
+  const Json newest = Json::parse(json, nullptr, false);
+  const std::string newestId = newest.is_object() ? newest.value("report_id", "") : "";
+  for (const PendingReport& r : PendingCoins::TakeToSend(kResendAtOnce + 1)) {
+    PostCoinReport(r, r.report_id == newestId);
   }
 }
 
-void APIManager::MakeOnlineRequest(const std::string& json) {
+void APIManager::SendWaitingReports() {
+  if (HCUIManager::IsOfflineVersion) return;
+  for (const PendingReport& r : PendingCoins::TakeToSend(kResendAtOnce)) PostCoinReport(r, false);
+  if (PendingXp() > 0) {
+    const int device = PlayerManager::Instance ? PlayerManager::Instance->playerData.xp : 0;
+    SendWaitingXp(std::max(0, device - std::max(0, PendingXp() - xpGainsOnTheirWay)));
+  }
+}
+
+void APIManager::PostCoinReport(const PendingReport& report, bool isNewest) {
   engine::Ref<APIManager> self(this);
-  Web()->PostRequest(EconomyUrl(CALCULATE_COINS_PATH), json, [self](const std::string& body) {
-    auto data = AnswerData(body);
-    std::optional<int> coins, added;
-    if (data) {
-      coins = IntMember(*data, "coins");
-      added = IntMember(*data, "added_coins");
-    }
-    engine::Debug::Log(std::string("Coins answer: error ") + (coins && added ? "false" : "true"));
-    if (!coins || !added) {
-      engine::Debug::LogWarning("error occured");
-      return;
-    }
-    coinsWon.push_back(*added);
-    // The manager may have gone with a scene change while the answer came:
-    // the balance is still the service's.
-    if (auto* manager = self.get()) manager->OnCoinsCalculated.Invoke(*added);
-    PrefsManager::SetCoins(*coins);
-    if (auto* manager = self.get()) {
-      manager->UpdateCoins();
-    } else if (auto* hc = HCUIManager::Instance) {
-      hc->UpdateCoins();
-    }
-  });
+  const std::string id = report.report_id;
+  Web()->PostRequestWithStatus(
+      EconomyUrl(CALCULATE_COINS_PATH), report.body, [self, id, isNewest](long status, const std::string& body) {
+        auto data = EconomyReport::AnswerData(body);
+        std::optional<int> coins, added;
+        std::optional<long long> version;
+        if (data) {
+          coins = IntMember(*data, "coins");
+          added = IntMember(*data, "added_coins");
+          if (auto v = data->find("balance_version"); v != data->end() && v->is_number_integer()) {
+            version = v->get<long long>();
+          }
+        }
+        const bool confirmed = coins && added;
+        engine::Debug::Log(std::string("Coins answer: error ") + (confirmed ? "false" : "true"));
+        std::optional<int> shown;
+        if (confirmed) {
+          shown = PendingCoins::Confirmed(id, *coins, version);
+        } else if (EconomyReport::Judge(status, body) == EconomyReport::Outcome::Refused) {
+          engine::Debug::LogWarning("A coin report was refused (" + EconomyReport::RefusalCode(body) +
+                                    "); its coins are taken back");
+          shown = PendingCoins::Refused(id, PrefsManager::Coins());
+        } else {
+          PendingCoins::StillWaiting(id);
+          engine::Debug::LogWarning("error occured: the coins wait on this device until the service confirms them (" +
+                                    std::to_string(PendingCoins::Count()) + " reports waiting)");
+          return;
+        }
+        // No longer kept: the player whose report it was has left.
+        if (!shown) return;
+        if (confirmed && isNewest) {
+          coinsWon.push_back(*added);
+          // The manager may have gone with a scene change while the answer
+          // came: the balance is still the service's.
+          if (auto* manager = self.get()) manager->OnCoinsCalculated.Invoke(*added);
+        }
+        PrefsManager::SetCoins(*shown);
+        if (auto* manager = self.get()) {
+          manager->UpdateCoins();
+          // The service is there again: what still waits follows, one for
+          // each answer, until nothing is left.
+          if (confirmed) {
+            for (const PendingReport& next : PendingCoins::TakeToSend(1)) manager->PostCoinReport(next, false);
+          }
+        } else if (auto* hc = HCUIManager::Instance) {
+          hc->UpdateCoins();
+        }
+      });
 }
 
 void APIManager::MakeOfflineRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer,

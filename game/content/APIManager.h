@@ -12,6 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Task.h"
+#include "game/content/EconomyReport.h"
 #include "game/content/ParsedConfigData.h"
 #include "game/content/SingleLineData.h"
 #include "game/content/SubjectData.h"
@@ -54,6 +55,9 @@ class APIManager : public engine::MonoBehaviour {
     std::string input_sentence;
     std::vector<bool> input_results;
     std::string level_end_rank;
+    // How long the sentence took to type: the service refuses a race typed
+    // faster than any child can.
+    int typing_ms = 0;
   };
   struct DataToSendTournament {
     std::string game_id;
@@ -63,6 +67,7 @@ class APIManager : public engine::MonoBehaviour {
     std::string level_end_rank;
     std::string tournament_end_rank;
     int wpm_count = 0;
+    int typing_ms = 0;
   };
   struct DataToSendQuestion {
     std::string game_id;
@@ -74,14 +79,17 @@ class APIManager : public engine::MonoBehaviour {
     std::string game_state = "bossLevel";
     int boss_attempts = 0;
   };
-  // XP gains the service has not confirmed yet ("glyphdash-pendingxp"). They
-  // go out again with the next XP request, also after a restart. `unseen`:
+  // XP gains the service has not confirmed yet ("glyphdash-pendingxp"), one
+  // report each with the id it was first sent under (`xp` is their sum). They
+  // go out again with the next XP request or at the next start, each under its
+  // own id, so a gain whose answer was lost never counts twice. `unseen`:
   // the part whose requests were still on their way, so not yet in the
   // player's XP on the device; a game that ended meanwhile adds it when the
   // player's data is next read (TakeUnseenXp).
   struct PendingXpData {
     int xp = 0;
     int unseen = 0;
+    std::vector<PendingReport> reports;
   };
   // What an XP request came to. Confirmed: `total` is the service's total
   // plus the gains the device still holds unconfirmed. Not confirmed (an
@@ -104,6 +112,9 @@ class APIManager : public engine::MonoBehaviour {
   static constexpr const char* OFFLINE_SHEET_FILE = "offline-sheet.tsv";
   // How many scoring bodies the inspector keeps.
   static constexpr size_t kRecentRequests = 20;
+  // How many waiting reports of each kind go out again with one new report
+  // (the service takes no more reports a minute than races can be typed).
+  static constexpr size_t kResendAtOnce = 8;
 
   static inline APIManager* Instance = nullptr;
 
@@ -172,13 +183,20 @@ class APIManager : public engine::MonoBehaviour {
   // The same, saying whether the service confirmed it (PlayerManager merges
   // the two cases differently).
   engine::Task<XpAnswer> XpRequest(int xpToAdd, int currentXp);
+  // The coin reports are kept on the device (PendingCoins) until the service
+  // confirms them; their expected coins show at once. `typingMs`: how long
+  // the race's sentence took to type.
   void CoinRequestEndOfLevel(const std::string& inputSentence, const std::vector<bool>& inputResults,
-                             const std::string& levelEndRank);
+                             const std::string& levelEndRank, int typingMs = 0);
   void CoinRequestEndOfTournament(const std::string& inputSentence, const std::vector<bool>& inputResults,
-                                  const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount);
+                                  const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount,
+                                  int typingMs = 0);
   void CoinRequestEndOfQuestion(bool isCorrectAnswer);
   void CoinRequestEndOfBoss(int bossAttempts);
   void UpdateCoins();
+  // Sends the XP and coin reports still waiting from before (at start, once
+  // the player is signed in).
+  void SendWaitingReports();
 
   // The coins an event wins offline, from the configuration C (the reward
   // tables of the game configuration). Public for tests and tools.
@@ -211,9 +229,16 @@ class APIManager : public engine::MonoBehaviour {
   TopicData* CurrentTopicData();
   SubjectData* CurrentSubjectData();
 
-  // `sent`: the XP the request carries; `gain`: the part of it that is new
-  // (not on the device yet).
-  engine::Task<XpAnswer> MakeXpRequest2(std::string json, int sent, int gain, int fallbackTotal);
+  // `gain`: the XP of the report `reportId` (not on the device yet).
+  engine::Task<XpAnswer> MakeXpRequest2(std::string json, std::string reportId, int gain, int fallbackTotal);
+  // The waiting XP reports not on their way, each under its own id; `seed`
+  // is the existing XP for a report kept by an older game without its body.
+  void SendWaitingXp(int seed);
+  // Removes a report from the waiting ones; its XP (0 when not kept).
+  static int TakeXpReport(PendingXpData& data, const std::string& reportId);
+  void PostCoinReport(const PendingReport& report, bool isNewest);
+  // Waits for a signed-in player, then sends what waits.
+  engine::Routine SendWaitingWhenSignedIn();
   Orvane::Common::UI::WebRequest* Web();
   static PendingXpData LoadPending();
   static void SavePending(PendingXpData data);
@@ -238,13 +263,14 @@ class APIManager : public engine::MonoBehaviour {
   // Of those, the new gains, which reach the device's XP only with their
   // answers.
   static inline int xpGainsOnTheirWay = 0;
+  static inline std::vector<std::string> xpReportsOnTheirWay;
   static engine::StaticReset staticReset;
 };
 
 GD_RECORD(APIManager::xpDataToSend, game_id, to_add_xp, existing_xp)
-GD_RECORD(APIManager::DataToSendGame, game_id, game_state, input_sentence, input_results, level_end_rank)
+GD_RECORD(APIManager::DataToSendGame, game_id, game_state, input_sentence, input_results, level_end_rank, typing_ms)
 GD_RECORD(APIManager::DataToSendTournament, game_id, game_state, input_sentence, input_results, level_end_rank,
-          tournament_end_rank, wpm_count)
+          tournament_end_rank, wpm_count, typing_ms)
 GD_RECORD(APIManager::DataToSendQuestion, game_id, game_state, is_correct_answer)
 GD_RECORD(APIManager::DataToSendBoss, game_id, game_state, boss_attempts)
-GD_RECORD(APIManager::PendingXpData, xp, unseen)
+GD_RECORD(APIManager::PendingXpData, xp, unseen, reports)

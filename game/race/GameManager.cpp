@@ -540,8 +540,12 @@ void GameManager::Win() {
   rank = RankName(userPosition - 1);
   APIManager* api = APIManager::Instance;
   if (api && api->HasAnotherQuestion()) {
-    api->CoinRequestEndOfLevel(text::ToLower(sentence), inputResults, rank);
+    api->CoinRequestEndOfLevel(text::ToLower(sentence), inputResults, rank, TypingMs());
   }
+}
+
+int GameManager::TypingMs() const {
+  return static_cast<int>(std::lround(std::clamp(static_cast<double>(timerValue), 0.0, 86400.0) * 1000.0));
 }
 
 void GameManager::HandOverAfterResult() {
@@ -663,7 +667,7 @@ void GameManager::EndTournament(bool tutorial) {
 
   if (api) {
     api->CoinRequestEndOfTournament(text::ToLower(sentence), inputResults, rank, rankText,
-                                    static_cast<int>(std::trunc(averageWpm)));
+                                    static_cast<int>(std::trunc(averageWpm)), TypingMs());
   }
   if (pm) pm->SavePlayerData();
 }

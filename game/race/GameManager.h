@@ -48,6 +48,8 @@ class GameManager : public engine::MonoBehaviour {
   std::string keyboardInputText;
   int lastKeyboardTextLength = 0;
   float timerValue = 0;
+  // How long the sentence has taken to type so far, in whole milliseconds.
+  int TypingMs() const;
   float levelWPM = 0;
   float amountToMove = 0.5f;  // block length along the track (scene value)
   float userSpeed = 0;

@@ -3,8 +3,10 @@
 // and the options that choose between them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -149,7 +151,11 @@ TEST_F(EmbeddedServerRun, TheRealServerListensOnAFreePortAndStopsWhenAsked) {
   EXPECT_TRUE(fs::exists(dir / "server.db"));
   server.Stop();
   EXPECT_FALSE(server.running());
-  EXPECT_NE(kill(pid, 0), 0) << "stopped and reaped";
+  // Reaped: no longer a child of this process (a pid alone could be another
+  // process's by now).
+  errno = 0;
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "stopped and reaped";
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(EmbeddedServerRun, AServerThatDoesNotListenIsAClearErrorAndIsStopped) {

@@ -3,8 +3,8 @@
 // game's own embedded one). Scripts go to the game through a pipe, so a test
 // can read the inspector, stop the server, move the clock and go on.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -158,70 +158,13 @@ std::vector<std::string> PlayOneRace() {
           "until /question/shown true 60", "answer right",    "until /race/hasWon false 60"};
 }
 
-// A loopback port nothing listens on right now.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-// glyphdash-server on a port of the test's choosing, for a test that starts
-// the game before its server.
-class ServerOnPort {
- public:
-  ServerOnPort(fs::path dir, int port) : dir_(std::move(dir)), port_(port) {}
-  ~ServerOnPort() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  ::testing::AssertionResult Start() {
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "config.json") << ServerConfig().dump();
-    const std::string bin = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-server";
-    const std::string port = std::to_string(port_), db = (dir_ / "server.db").string(),
-                      cfg = (dir_ / "config.json").string();
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe";
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, STDERR_FILENO);
-      execl(bin.c_str(), bin.c_str(), "--host", "127.0.0.1", "--port", port.c_str(), "--db", db.c_str(), "--config",
-            cfg.c_str(), nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-    // Its first line says it listens; the bound only ends a hung test.
-    pollfd p{out_, POLLIN, 0};
-    char buf[256];
-    if (poll(&p, 1, 30000) <= 0 || read(out_, buf, sizeof buf) <= 0)
-      return ::testing::AssertionFailure() << "the server did not start";
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  fs::path dir_;
-  int port_;
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
-
 class OnlineGame : public ::testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);
+    // A server that outlives the game it was started by becomes this test's
+    // own child, which the test can wait for.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     root = testing_support::MakeTempDir("online");
     data = root / "data";
   }
@@ -231,10 +174,11 @@ class OnlineGame : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  ::testing::AssertionResult StartServer(const Json& config = ServerConfig()) {
+  // `port` 0: the server picks one.
+  ::testing::AssertionResult StartServer(const Json& config = ServerConfig(), int port = 0) {
     fs::create_directories(root / "server");
     server = std::make_unique<server_testing::ServerProcess>(root / "server", config.dump());
-    return server->Start();
+    return server->Start(port);
   }
   std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(server->Port()); }
 
@@ -342,7 +286,7 @@ TEST_F(OnlineGame, ARefreshStartsFiftyMinutesAndOneSecondAfterTheLastOneNotAtFif
   Json later = Run(*game, {"focus lost", "clock +1", "focus gained"});
   EXPECT_EQ(later["auth"]["freshnessRefreshes"], 1);
   // The refresh goes out and, once answered, starts a new 50 minutes.
-  Json settled = Run(*game, {"wait 2"});
+  Json settled = Run(*game, {"until /network/inFlight 0 30"});
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
   EXPECT_TRUE(HasRequest(settled, "POST", "/v1/token", 200)) << settled["network"].dump();
   EXPECT_LT(settled["auth"]["sinceRefreshMs"].get<long long>(), 60000);
@@ -463,7 +407,9 @@ TEST_F(OnlineGame, ARefusedConfigurationKeepsItsReasonOnTheOverlayWithTryAgain) 
 // sign-in waits for "Try again"; once the server is there, the same press
 // carries the start-up to its end.
 TEST_F(OnlineGame, AnUnreachableServerGivesTheTimeZoneAsCountryAndTryAgainResumes) {
-  const int port = FreePort();
+  server_testing::PortHold hold;
+  const int port = hold.Port();
+  ASSERT_NE(port, 0);
   const std::string url = "http://127.0.0.1:" + std::to_string(port);
   auto game = Game({"--server", url, "--tz", "Europe/Berlin"});
   Json waiting = Run(*game, {"until /loading/tryAgainShown true 60"});
@@ -471,9 +417,10 @@ TEST_F(OnlineGame, AnUnreachableServerGivesTheTimeZoneAsCountryAndTryAgainResume
   EXPECT_EQ(waiting["loading"]["shown"], true);
   EXPECT_EQ(waiting["auth"]["loggedIn"], false);
 
-  // The server comes up on the port the game was given; the player tries again.
-  ServerOnPort late(root / "late", port);
-  ASSERT_TRUE(late.Start());
+  // The server comes up on the port the game was given (held until then);
+  // the player tries again.
+  ASSERT_TRUE(StartServer(ServerConfig(), port));
+  hold.Release();
   Json end = Run(*game, {"click \"Try Again\"", kStartUpDone});
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
   EXPECT_EQ(end["loading"]["startUpDone"], true);
@@ -508,7 +455,7 @@ TEST_F(OnlineGame, AStoppedServerKeepsAReturningPlayersTokenAndFiles) {
   EXPECT_EQ(waiting["popup"]["message"], "Check your internet connection");
   EXPECT_EQ(waiting["auth"]["loggedIn"], true);
   // A refresh more than 50 minutes on meets the stopped server as well.
-  Json later = Run(*game, {"click OK", "focus lost", "clock +3001", "focus gained", "wait 2"});
+  Json later = Run(*game, {"click OK", "focus lost", "clock +3001", "focus gained", "until /network/inFlight 0 30"});
   EXPECT_EQ(later["auth"]["freshnessRefreshes"], 1);
   EXPECT_EQ(later["auth"]["loggedIn"], true);
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
@@ -520,7 +467,8 @@ TEST_F(OnlineGame, AStoppedServerKeepsAReturningPlayersTokenAndFiles) {
 TEST_F(OnlineGame, ATournamentsXpAndCoinsAreTheSameInTheFilesAndOnTheServer) {
   ASSERT_TRUE(StartServer());
   auto game = Game({"--seed", "11"});
-  Json end = Run(*game, {kStartUpDone, "autoplay 1 8", "wait 2"});
+  Json end = Run(*game, {kStartUpDone, "autoplay 1 8", "until /scoring/pendingCoinReports 0 30",
+                         "until /scoring/pendingXp 0 30", "until /network/inFlight 0 30"});
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
   ASSERT_EQ(end["scene"], "Menu") << game->StderrTail();
 
@@ -540,8 +488,33 @@ TEST_F(OnlineGame, ATournamentsXpAndCoinsAreTheSameInTheFilesAndOnTheServer) {
   EXPECT_EQ(end["menu"]["coinsText"], std::to_string(data["coinsList"]["Sprintvale_coins"].get<int>()));
 }
 
+// The sum of the "amount"s of a pending-reports file (the coins the device
+// expects its waiting reports to win), and how many there are.
+std::pair<int, int> WaitingCoins(const fs::path& dir) {
+  if (!fs::exists(dir / "glyphdash-pendingcoins")) return {0, 0};
+  Json file = Json::parse(ReadFile(dir / "glyphdash-pendingcoins"), nullptr, false);
+  int sum = 0, count = 0;
+  for (const auto& r : file.value("reports", Json::array())) {
+    sum += r.value("amount", 0);
+    ++count;
+  }
+  return {sum, count};
+}
+
+// The player's coins on the server, asked with the token of the data folder.
+int ServerCoins(const std::string& url, const fs::path& dir) {
+  Json token = EncryptedFile(dir, "user_authentication_token", "/persistence/authenticationTokenPassphrase");
+  if (!token.is_object()) return -1;
+  Json profile = AskServer(url + "/v1/profile/get-profile-details", token["accessToken"]);
+  if (!profile.is_object() || profile.value("error", true)) return -1;
+  return profile["data"]["coinsList"]["Sprintvale_coins"].get<int>();
+}
+
 // The server goes away between two races of a tournament: the game plays on
-// to the podium and the menu, and keeps every gain it made on the device.
+// to the podium and the menu, keeps every gain it made on the device, and
+// once the server is back (the next start) the service holds exactly what the
+// device showed: the coins before, plus every report of the rest of the
+// tournament, each counted once.
 TEST_F(OnlineGame, AServerStoppedInTheMiddleOfATournamentLosesNothing) {
   ASSERT_TRUE(StartServer());
   auto game = Game({"--seed", "11"});
@@ -551,27 +524,47 @@ TEST_F(OnlineGame, AServerStoppedInTheMiddleOfATournamentLosesNothing) {
   std::vector<std::string> race = PlayOneRace();
   std::vector<std::string> lines = {"click \"Spin Result\""};
   lines.insert(lines.end(), race.begin(), race.end());
+  lines.push_back("until /scoring/pendingCoinReports 0 30");
   Json afterOne = Run(*game, lines);
   const int xpBefore = afterOne["player"]["data"]["xp"];
-  const int coinsBefore = std::stoi(afterOne["menu"]["coinsText"].get<std::string>());
+  // Everything so far is the service's: the coins it holds now.
+  const int coinsBefore = ServerCoins(ServerUrl(), data);
+  ASSERT_GT(coinsBefore, 0);
+  EXPECT_EQ(std::stoi(afterOne["menu"]["coinsText"].get<std::string>()), coinsBefore);
   ASSERT_EQ(server->Stop(), 0);
 
   lines.clear();
   for (int r = 0; r < 3; ++r) lines.insert(lines.end(), race.begin(), race.end());
   lines.pop_back();  // the last race ends on the podium, not in a new race
   lines.push_back("until /race/podiumDisplayed true 60");
-  lines.push_back("wait 1");
+  lines.push_back("until /network/inFlight 0 30");
   lines.push_back("tap");
   lines.push_back("until /scene \"Menu\" 60");
-  lines.push_back("wait 1");
+  lines.push_back("until /network/inFlight 0 30");
   Json end = Run(*game, lines);
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
   EXPECT_EQ(end["scene"], "Menu");
   EXPECT_EQ(end["auth"]["loggedIn"], true);
   Json player = Json::parse(ReadFile(data / "glyphdash-playerdata"));
   EXPECT_GT(player["xp"].get<int>(), xpBefore) << "three races' XP stay on the device";
-  EXPECT_GE(std::stoi(end["menu"]["coinsText"].get<std::string>()), coinsBefore);
-  EXPECT_TRUE(fs::exists(data / "user_authentication_token"));
+  const auto [waitingCoins, waitingReports] = WaitingCoins(data);
+  // Three races, the tournament's end and the questions: all kept.
+  EXPECT_GE(waitingReports, 5);
+  EXPECT_GT(waitingCoins, 0);
+  const int expected = coinsBefore + waitingCoins;
+  EXPECT_EQ(std::stoi(end["menu"]["coinsText"].get<std::string>()), expected) << "shown at once, while away";
+
+  // The server is back (on a port of its own); the next start sends what waits.
+  ASSERT_TRUE(server->Start());
+  auto again = Game();
+  Json back = Run(*again, {kStartUpDone, "until /scoring/pendingCoinReports 0 60", "until /scoring/pendingXp 0 60",
+                           "until /network/inFlight 0 30"});
+  EXPECT_EQ(again->Finish(), 0) << again->StderrTail();
+  EXPECT_FALSE(fs::exists(data / "glyphdash-pendingcoins"));
+  EXPECT_EQ(ServerCoins(ServerUrl(), data), expected) << "every report counted, and once";
+  Json prefs = EncryptedFile(data, "user_prefs", "/persistence/prefsPassphrase");
+  EXPECT_EQ(prefs["coins"], expected);
+  EXPECT_EQ(back["menu"]["coinsText"], std::to_string(expected));
 }
 
 // The other side of keeping the token when the server is down: a stored
@@ -616,13 +609,27 @@ TEST_F(OnlineGame, TheEmbeddedServerServesTheGameAndEndsWithIt) {
   ASSERT_EQ(end["loading"]["startUpDone"], true) << game->StderrTail();
   EXPECT_EQ(end["config"]["gameId"], kGameId);
   EXPECT_TRUE(fs::exists(data / "glyphdash-server.db"));
-  // The server is the game's child.
+  // The server is the game's child (its pid is the game's while the game
+  // lives). Should it outlive the game, it becomes this test's child, so the
+  // test asks about it by its own handle, never by a pid alone.
   const std::string children =
       ReadFile("/proc/" + std::to_string(game->pid()) + "/task/" + std::to_string(game->pid()) + "/children");
   ASSERT_FALSE(children.empty());
   const pid_t child = std::stoi(children);
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
-  EXPECT_NE(kill(child, 0), 0) << "the server ended with the game";
+  // -1: not this test's child, so the game waited for it; the child's own
+  // pid: it ended after the game, as --exit-with-parent makes it do.
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_NE(ended, 0) << "the server outlived the game";
 
   auto offline = Game({"--offline"});
   Json quiet = Run(*offline, {"until /menu/playInteractable true 30", "wait 1"});

@@ -12,6 +12,7 @@
 #include "common/persistence/PersistentData.h"
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
+#include "game/content/PendingCoins.h"
 #include "game/race/PlayerManager.h"
 #include "tests/game/EconomyTestSupport.h"
 #include "ui/economy/Config.h"
@@ -166,16 +167,19 @@ TEST_F(MenuListenersTest, TheProfileCoinsReachTheLabelWhenTheProfileHasThem) {
   }
 }
 
-TEST_F(MenuListenersTest, TheLogoutWipeTakesTheWaitingXpWithIt) {
+TEST_F(MenuListenersTest, TheLogoutWipeTakesTheWaitingXpAndCoinsWithIt) {
   BuildMenu();
   Frames(2);
   api->XpRequest(10, 0);  // nobody answers: the gain waits
+  api->CoinRequestEndOfQuestion(true);
   Frames(3);
   ASSERT_EQ(APIManager::PendingXp(), 10);
+  ASSERT_EQ(PendingCoins::Count(), 1u);
   pm->SavePlayerData();
   hc->OnLogout.Invoke();
   EXPECT_EQ(APIManager::PendingXp(), 0);
   EXPECT_FALSE(std::filesystem::exists(dataDir / APIManager::PendingXpSaveID));
+  EXPECT_FALSE(std::filesystem::exists(dataDir / PendingCoins::SaveID));
   EXPECT_FALSE(std::filesystem::exists(dataDir / PlayerManager::PlayerDataSaveID));
 }
 

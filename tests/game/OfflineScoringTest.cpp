@@ -107,8 +107,8 @@ class OfflineScoringTest : public testing_support::WorldTest {
 
 TEST_F(OfflineScoringTest, EveryCoinRequestAddsItsCoinsAndReportsThem) {
   api->CoinRequestEndOfQuestion(true);
-  api->CoinRequestEndOfLevel("ab cdef", All(7), "rank_2");
-  api->CoinRequestEndOfTournament("ab", All(2), "rank_1", "rank_3", 35);
+  api->CoinRequestEndOfLevel("ab cdef", All(7), "rank_2", 2500);
+  api->CoinRequestEndOfTournament("ab", All(2), "rank_1", "rank_3", 35, 1200);
   api->CoinRequestEndOfBoss(3);
   EXPECT_EQ(raised, (std::vector<int>{5, 36, 10 + 3 + 20 + 20, 0}));
   EXPECT_EQ(PrefsManager::Coins(), 100 + 5 + 36 + 53);
@@ -121,11 +121,11 @@ TEST_F(OfflineScoringTest, EveryCoinRequestAddsItsCoinsAndReportsThem) {
   EXPECT_EQ(
       requests[1],
       R"({"game_id":")" + id +
-          R"(","game_state":"endOfLevel","input_sentence":"ab cdef","input_results":[true,true,true,true,true,true,true],"level_end_rank":"rank_2"})");
+          R"(","game_state":"endOfLevel","input_sentence":"ab cdef","input_results":[true,true,true,true,true,true,true],"level_end_rank":"rank_2","typing_ms":2500})");
   EXPECT_EQ(
       requests[2],
       R"({"game_id":")" + id +
-          R"(","game_state":"endOfTournament","input_sentence":"ab","input_results":[true,true],"level_end_rank":"rank_1","tournament_end_rank":"rank_3","wpm_count":35})");
+          R"(","game_state":"endOfTournament","input_sentence":"ab","input_results":[true,true],"level_end_rank":"rank_1","tournament_end_rank":"rank_3","wpm_count":35,"typing_ms":1200})");
   // The service knows the boss win as "bossLevel"; offline it earns nothing.
   EXPECT_EQ(requests[3], R"({"game_id":")" + id + R"(","game_state":"bossLevel","boss_attempts":3})");
 }

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#include <filesystem>
+#include <fstream>
+
+#include "common/auth/DeleteUserRequestReceiver.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/boss/BossLevelComplete.h"
 #include "game/content/APIManager.h"
+#include "game/content/PendingCoins.h"
 #include "game/content/TopicSpinner.h"
 #include "game/race/PlayerManager.h"
 #include "tests/game/ShellTestSupport.h"
@@ -358,6 +363,21 @@ TEST(iOSBackSwipe, StartsNearTheLeftEdgeAndMovesRight) {
   for (const auto& c : cases) {
     EXPECT_EQ(handler->IsBackSwipe(c.from, c.to), c.back) << c.from.x << "→" << c.to.x;
   }
+}
+
+// What waited for the service belongs to the deleted account: the deletion's
+// wipe takes both waiting files, as the logout's does.
+TEST_F(ShellScenesTest, AnAccountDeletionTakesTheWaitingReportsWithIt) {
+  const auto dir = engine::Application::persistentDataPath();
+  std::ofstream(dir / PendingCoins::SaveID)
+      << R"({"balance":0,"version":-1,"reports":[{"report_id":"a","body":"{}","amount":5}]})";
+  std::ofstream(dir / APIManager::PendingXpSaveID) << R"({"xp":10,"unseen":0})";
+  ASSERT_EQ(PendingCoins::Count(), 1u);
+  ASSERT_NE(hc()->deleteUserRequestReceiver, nullptr);
+  hc()->deleteUserRequestReceiver->OnDeleteUserSuccessfulEvent.Invoke({});
+  Frames(2);
+  EXPECT_FALSE(std::filesystem::exists(dir / PendingCoins::SaveID));
+  EXPECT_FALSE(std::filesystem::exists(dir / APIManager::PendingXpSaveID));
 }
 
 }  // namespace

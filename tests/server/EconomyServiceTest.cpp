@@ -23,7 +23,8 @@ json Race() {
           {"input_results", {true, true, true, false, true}},
           {"level_end_rank", "rank_1"},
           {"tournament_end_rank", "rank_3"},
-          {"wpm_count", 25}};
+          {"wpm_count", 25},
+          {"typing_ms", 1500}};
 }
 
 TEST(EconomyService, ReadsARaceReportAsTheGameSendsIt) {
@@ -65,6 +66,10 @@ TEST(EconomyService, RefusesReportsNoRaceCouldHaveMade) {
       {"no sentence", "-input_sentence", nullptr, "missing_field: input_sentence"},
       {"no speed", "-wpm_count", nullptr, "missing_field: wpm_count"},
       {"an unknown state", "game_state", "endOfEverything", "unknown_game_state"},
+      // Five letters take at least 200 ms at 25 characters a second.
+      {"letters typed faster than anyone can", "typing_ms", 199, "not_plausible: typing_ms"},
+      {"no typing time", "-typing_ms", nullptr, "missing_field: typing_ms"},
+      {"a negative typing time", "typing_ms", -1, "out_of_range: typing_ms"},
       {"a state that is not text", "game_state", 3, "not_text: game_state"},
   };
   for (const auto& c : cases) {
@@ -103,7 +108,7 @@ class EconomyStore : public ::testing::Test {
     config_.passwordHashing = {1, 64, 1};
     store_ = std::make_unique<server::SqliteStore>(dir_ / "server.db");
     accounts_ = std::make_unique<server::AccountService>(*store_, config_);
-    economy_ = std::make_unique<EconomyService>(*accounts_, *store_, config_);
+    economy_ = std::make_unique<EconomyService>(*accounts_, *store_, config_, [this] { return nowMs_; });
     auto form =
         server::FormBody::Parse("countryCode=US&timeZoneName=UTC&timeZoneOffsetInSeconds=0&game_name=Sprintvale");
     server::Reply r = accounts_->AnonymousSignIn(*form, "127.0.0.1");
@@ -122,6 +127,13 @@ class EconomyStore : public ::testing::Test {
 
   std::string Me() { return std::get<server::Account>(accounts_->Authenticate(bearer_)).id; }
 
+  json Question(const std::string& reportId, bool right = true) {
+    json q = {{"game_id", kGame.id}, {"game_state", "endOfQuestion"}, {"is_correct_answer", right}};
+    if (!reportId.empty()) q["report_id"] = reportId;
+    return q;
+  }
+
+  int64_t nowMs_ = 1'800'000'000'000;
   std::filesystem::path dir_;
   server::ServerConfig config_;
   std::unique_ptr<server::SqliteStore> store_;
@@ -177,6 +189,80 @@ TEST_F(EconomyStore, CoinsAddUpToTheBalanceTheServerHolds) {
   EXPECT_EQ(economy_->CalculateCoins(question, "Bearer forged").status, 401);
   EXPECT_EQ(store_->GetGameProgress(Me(), kGame.id).coins, kGame.questionCorrect + kGame.questionWrong)
       << "refused reports change nothing";
+}
+
+TEST_F(EconomyStore, AReportIdCountsOnceAndARepeatGetsTheFirstAnswer) {
+  server::Reply first = economy_->CalculateCoins(Question("r-1"), bearer_);
+  ASSERT_EQ(first.status, 200) << first.body.dump();
+  // The answer was lost; the device sends the same report again, later, when
+  // the balance has moved on.
+  ASSERT_EQ(economy_->CalculateCoins(Question("r-2", false), bearer_).status, 200);
+  server::Reply repeat = economy_->CalculateCoins(Question("r-1"), bearer_);
+  EXPECT_EQ(repeat.status, 200);
+  EXPECT_EQ(repeat.body["data"], first.body["data"]) << "the first answer, version and all";
+  EXPECT_EQ(store_->GetGameProgress(Me(), kGame.id).coins, kGame.questionCorrect + kGame.questionWrong);
+
+  json race = Race();
+  race["report_id"] = "race-1";
+  server::Reply raceFirst = economy_->CalculateCoins(race, bearer_);
+  ASSERT_EQ(raceFirst.status, 200) << raceFirst.body.dump();
+  EXPECT_EQ(economy_->CalculateCoins(race, bearer_).body["data"], raceFirst.body["data"]);
+
+  json xp = {{"game_id", kGame.id}, {"to_add_xp", 30}, {"existing_xp", 100}, {"report_id", "x-1"}};
+  EXPECT_EQ(economy_->AddXp(xp, bearer_).body["data"]["total_xp"], 130);
+  EXPECT_EQ(economy_->AddXp(xp, bearer_).body["data"]["total_xp"], 130);
+  EXPECT_EQ(store_->GetGameProgress(Me(), kGame.id).xp, 130);
+  // An id is the player's own: another player's report of the same id counts.
+  auto form = server::FormBody::Parse("countryCode=US&timeZoneName=UTC&timeZoneOffsetInSeconds=0&game_name=Sprintvale");
+  const std::string other =
+      "Bearer " + accounts_->AnonymousSignIn(*form, "127.0.0.1").body["data"]["accessToken"].get<std::string>();
+  EXPECT_EQ(economy_->AddXp(xp, other).body["data"]["total_xp"], 130);
+  EXPECT_EQ(economy_->CalculateCoins(Question("r-1"), other).body["data"]["coins"], kGame.questionCorrect);
+
+  // An id of one kind of report is not another kind's.
+  EXPECT_EQ(economy_->CalculateCoins(Question("x-1"), bearer_).status, 409);
+  const struct {
+    json id;
+    int status;
+  } badIds[] = {{"", 400}, {std::string(65, 'a'), 400}, {"a b", 400}, {"r\n1", 400}, {42, 400}};
+  for (const auto& b : badIds) {
+    json q = Question("");
+    q["report_id"] = b.id;
+    EXPECT_EQ(economy_->CalculateCoins(q, bearer_).status, b.status) << b.id.dump();
+  }
+}
+
+TEST_F(EconomyStore, EveryBalanceCarriesAVersionThatGrowsWithEachChange) {
+  server::Reply a = economy_->CalculateCoins(Question("v-1"), bearer_);
+  server::Reply b = Xp(10, 0);
+  server::Reply c = economy_->CalculateCoins(Question("v-2"), bearer_);
+  const int64_t va = a.body["data"]["balance_version"], vb = b.body["data"]["balance_version"],
+                vc = c.body["data"]["balance_version"];
+  EXPECT_LT(va, vb);
+  EXPECT_LT(vb, vc);
+}
+
+TEST_F(EconomyStore, ReportsComeNoFasterThanRacesCanBePlayed) {
+  const int burst = config_.reportsPerPlayer.count;
+  for (int i = 0; i < burst; ++i) {
+    json race = Race();
+    race["report_id"] = "pace-" + std::to_string(i);
+    ASSERT_EQ(economy_->CalculateCoins(race, bearer_).status, 200) << i;
+  }
+  json tooMany = Race();
+  tooMany["report_id"] = "pace-extra";
+  server::Reply refused = economy_->CalculateCoins(tooMany, bearer_);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body["data"], "too_many_reports");
+  // A repeat of an applied report is answered still; questions count apart.
+  json repeat = Race();
+  repeat["report_id"] = "pace-0";
+  EXPECT_EQ(economy_->CalculateCoins(repeat, bearer_).status, 200);
+  EXPECT_EQ(economy_->CalculateCoins(Question("q-1"), bearer_).status, 200);
+  // Five seconds later one more race fits (12 a minute).
+  nowMs_ += 5000;
+  EXPECT_EQ(economy_->CalculateCoins(tooMany, bearer_).status, 200);
+  EXPECT_EQ(economy_->CalculateCoins(Race(), bearer_).status, 429);
 }
 
 }  // namespace

@@ -1,11 +1,21 @@
 #pragma once
-// Runs the real glyphdash-server binary for a test: on a free loopback port,
-// with its database and configuration in a folder of the test's own, standard
-// error kept in a file so the test can read what the server logged.
+// Runs the real glyphdash-server binary for a test: on a loopback port it
+// picks itself (--port 0, read back from its "listening on" line), with its
+// database and configuration in a folder of the test's own, standard error
+// kept in a file so the test can read what the server logged. Stop and Start
+// again keep the database (a new port).
+//
+// PortHold is for the one kind of test that must name a port before any
+// server listens on it (the game is started first): it keeps the port bound,
+// not listening, so connections are refused and no other test's server can
+// take it, and a server started on it with Start(port) shares it (both set
+// SO_REUSEPORT) until the hold is released.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +28,36 @@
 #include <vector>
 
 namespace server_testing {
+
+class PortHold {
+ public:
+  PortHold() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+    socklen_t len = sizeof a;
+    if (getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) port_ = ntohs(a.sin_port);
+  }
+  ~PortHold() { Release(); }
+  PortHold(const PortHold&) = delete;
+  PortHold& operator=(const PortHold&) = delete;
+
+  int Port() const { return port_; }  // 0 when no port could be held
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 class ServerProcess {
  public:
@@ -32,13 +72,15 @@ class ServerProcess {
 
   std::filesystem::path Database() const { return dir_ / "server.db"; }
 
-  // Starts the server and waits for its "listening on" line.
-  ::testing::AssertionResult Start() {
+  // Starts the server and waits for its "listening on" line; `port` 0 lets
+  // it pick a free one.
+  ::testing::AssertionResult Start(int port = 0) {
     const std::string bin = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-server";
+    const std::string portText = std::to_string(port);
     const std::string db = Database().string();
     const std::string config = (dir_ / "config.json").string();
     const std::string err = StderrPath().string();
-    std::vector<const char*> argv = {bin.c_str(), "--host",   "127.0.0.1", "--port",       "0",
+    std::vector<const char*> argv = {bin.c_str(), "--host",   "127.0.0.1", "--port",       portText.c_str(),
                                      "--db",      db.c_str(), "--config",  config.c_str(), nullptr};
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe failed";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <ctime>
@@ -128,7 +129,8 @@ TEST_F(ServiceEndToEnd, ConfigurationXpCoinsAndProfileAgreeForOnePlayer) {
                {"input_results", {true, true, true, true, true}},
                {"level_end_rank", "rank_2"},
                {"tournament_end_rank", "rank_1"},
-               {"wpm_count", 35}};
+               {"wpm_count", 35},
+               {"typing_ms", 2000}};
   Answer coins = PostJson(HttpApi::kCalculateCoinsPath, race, me);
   ASSERT_EQ(coins.status, 200) << coins.raw;
   const int expected = 700 + 16 + 3000 + 1400;
@@ -272,6 +274,10 @@ TEST_F(ServiceEndToEnd, TheSheetsAndTheCountryAreTheConfiguredOnes) {
 // the server must not live on holding the database.
 TEST(ServerBinary, ExitsWithItsParent) {
   auto dir = testing_support::MakeTempDir("server-parent");
+  // The server, orphaned when its parent dies, becomes this test's child: the
+  // test then waits for it by its own handle instead of guessing from a pid
+  // that another process may have taken since.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   pid_t parent = fork();
@@ -302,20 +308,18 @@ TEST(ServerBinary, ExitsWithItsParent) {
   waitpid(parent, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server never said it was listening";
 
-  // Gone, or a zombie waiting for whoever adopted it.
-  auto alive = [server] {
-    std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
-    std::string pid, name, state;
-    if (!(stat >> pid >> name >> state)) return false;
-    return state != "Z" && state != "X";
-  };
+  // Adopted by this test, it ends by itself; the bound only ends a hung test.
+  pid_t ended = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (alive() && std::chrono::steady_clock::now() < deadline) {
+  while ((ended = waitpid(server, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const bool lived = alive();
-  if (lived) kill(server, SIGKILL);
-  EXPECT_FALSE(lived) << "the server outlived its parent";
+  if (ended == 0) {
+    kill(server, SIGKILL);
+    waitpid(server, &status, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_EQ(ended, server) << "the server outlived its parent";
   std::filesystem::remove_all(dir);
 }
 

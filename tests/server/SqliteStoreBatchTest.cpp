@@ -79,4 +79,44 @@ TEST_F(SqliteStoreBatchTest, UpdatesFromManyThreadsEachCountOnceAndGetTheirOwnTo
   }
 }
 
+// A report sent again while its first sending is still being written (two
+// request threads, one id) counts once, and both get the same answer; the
+// version grows with every update that did count.
+TEST_F(SqliteStoreBatchTest, OneReportIdFromManyThreadsAtOnceCountsOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kReports = 40;
+  const std::string game = "gdh7Kq2mX9pL4vN8sR1t";
+  SqliteStore store(dir_ / "server.db");
+  store.CreateAnonymousAccount(Anonymous("me"));
+  std::vector<std::vector<server::ReportAnswer>> answers(kThreads);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go) std::this_thread::yield();
+      for (int i = 0; i < kReports; ++i) {
+        const server::Report report{"me", game, "report-" + std::to_string(i), 1000};
+        if (auto a = store.ApplyCoinReport(report, 3)) answers[t].push_back(*a);
+      }
+    });
+  }
+  go = true;
+  for (auto& th : threads) th.join();
+
+  EXPECT_EQ(store.GetGameProgress("me", game).coins, 3 * kReports);
+  std::vector<int64_t> versions;
+  for (int i = 0; i < kReports; ++i) {
+    for (int t = 1; t < kThreads; ++t) {
+      ASSERT_EQ(answers[t].size(), static_cast<size_t>(kReports));
+      EXPECT_EQ(answers[t][i], answers[0][i]) << "report " << i;
+    }
+    versions.push_back(answers[0][i].version);
+  }
+  std::sort(versions.begin(), versions.end());
+  EXPECT_EQ(std::adjacent_find(versions.begin(), versions.end()), versions.end()) << "one version per change";
+  // Forgotten ids count again (after the time they are kept).
+  store.PruneReports(1001);
+  EXPECT_FALSE(store.FindReport("me", "report-0"));
+}
+
 }  // namespace

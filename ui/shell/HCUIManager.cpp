@@ -18,6 +18,7 @@
 #include "common/auth/ResetPasswordReturnData.h"
 #include "common/auth/UserAuthenticationToken.h"
 #include "common/auth/UsernameLoginRequestReceiver.h"
+#include "common/persistence/FileManager.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +31,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "engine/web/Url.h"
+#include "engine/web/WebSystem.h"
+#include "game/content/APIManager.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
@@ -474,7 +478,8 @@ void HCUIManager::OnProfileLoad(const Profile& profile) {
         const auto& coinsList = data.at("coinsList");
         const std::string member = *gameName + "_coins";
         if (coinsList.is_object() && coinsList.contains(member))
-          PrefsManager::SetCoins(coinsList.at(member).get<std::int32_t>());
+          // with the coins of reports it has not confirmed yet still shown
+          PrefsManager::SetCoins(PendingCoins::WithWaiting(coinsList.at(member).get<std::int32_t>()));
       }
     }
     PrefsManager::SetTokari(profile.orvanes);
@@ -599,6 +604,11 @@ void HCUIManager::DeleteAccountSuccessful(const Orvane::Common::Authentication::
     return;
   }
   PrefsManager::DeleteAll();
+  // What waited for the service went with the account.
+  PendingCoins::Forget();
+  if (Orvane::Common::PersistentStorage::FileManager files; files.Exists(APIManager::PendingXpSaveID)) {
+    files.Delete(APIManager::PendingXpSaveID);
+  }
   if (userAuthenticationToken) userAuthenticationToken->Logout();
   if (mainMenuUI) mainMenuUI->UpdateLoginStatus();
   SignInAnonymously();

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
 #include "game/content/DebugDropdown.h"
+#include "game/content/PendingCoins.h"
 #include "game/content/TopicSpinner.h"
 #include "game/race/LevelBar.h"
 #include "game/race/PlayerManager.h"
@@ -269,9 +270,10 @@ engine::Routine MenuManager::ProfileCoins() {
 
 void MenuManager::clear_pref() {
   if (auto* pm = PlayerManager::Instance; pm && pm->fileManager) {
-    // The XP still waiting for the service belongs to the player leaving.
+    // The XP and coins still waiting for the service belong to the player
+    // leaving.
     for (const char* file : {PlayerManager::PlayerDataSaveID, "user_prefs", "glyphdash-tournamentleaderboarddata",
-                             APIManager::PendingXpSaveID}) {
+                             APIManager::PendingXpSaveID, PendingCoins::SaveID}) {
       pm->fileManager->Delete(file);
     }
   }

@@ -620,6 +620,8 @@ Json NetworkState() {
   }
   Json j = Json::object();
   j["requests"] = requests;
+  // A script waits for answers with "until /network/inFlight 0".
+  j["inFlight"] = engine::WebSystem::InFlightCount();
   return j;
 }
 }  // namespace
