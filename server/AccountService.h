@@ -9,6 +9,7 @@
 
 #include "server/AccessTokenSigner.h"
 #include "server/FormBody.h"
+#include "server/MailOutbox.h"
 #include "server/PasswordHasher.h"
 #include "server/Reply.h"
 #include "server/ServerConfig.h"
@@ -31,6 +32,19 @@ class AccountService {
   Reply Login(const FormBody& form, const std::string& address);
   Reply Register(const FormBody& form, std::string_view authorization);
   Reply ResetPassword(const FormBody& form, const std::string& address);
+  // The reset page's form: a new password for the account of a reset code.
+  struct ResetResult {
+    bool done = false;
+    std::string message;  // for the page, in a child's words
+    bool linkStillWorks = false;  // only the passwords were wrong
+  };
+  ResetResult CompletePasswordReset(const std::string& code, const std::string& password,
+                                    const std::string& confirmation);
+  // Where reset messages go, and the address their links name (such as
+  // "http://127.0.0.1:8470"); without an outbox no message is written.
+  void SetOutbox(MailOutbox* outbox) { outbox_ = outbox; }
+  void SetPublicUrl(std::string url) { publicUrl_ = std::move(url); }
+  static constexpr const char* kResetPagePath = "/v1/auth/reset-password-page";
   Reply DeleteUser(const FormBody& form, std::string_view authorization);
   // The identity provider's refresh; `query` holds the address's "key".
   Reply RefreshToken(const FormBody& form, const FormBody& query);
@@ -58,6 +72,9 @@ class AccountService {
   std::string TokenSubject(std::string_view authorization, int64_t now) const;
   void Limit(const std::string& bucket, const RateLimit& limit, int64_t now);
   void PruneNowAndThen(int64_t now);
+  // Registration's extras, which never fail it.
+  void KeepOwnReferralCode(const std::string& accountId);
+  void SendResetMessage(const Account& account, int64_t now);
 
   Store& store_;
   const ServerConfig& config_;
@@ -65,6 +82,8 @@ class AccountService {
   PasswordHasher hasher_;
   AccessTokenSigner signer_;
   std::atomic<int64_t> lastPrune_{0};
+  MailOutbox* outbox_ = nullptr;
+  std::string publicUrl_;
 };
 
 }  // namespace server

@@ -22,7 +22,9 @@
 #include "server/EconomyService.h"
 #include "server/HttpApi.h"
 #include "server/OnboardingService.h"
+#include "server/MailOutbox.h"
 #include "server/ProfileService.h"
+#include "server/ReferralService.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteStore.h"
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   int port = 8470;
   std::string dbPath;
   std::string configPath;
+  std::string outboxPath;
   app.add_option("--host", host, "address to listen on (loopback unless you mean to serve a network)")
       ->capture_default_str();
   app.add_option("--port", port, "port to listen on; 0 picks a free one")
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   app.add_option("--db", dbPath, "SQLite database file (default: " + DefaultDatabase().string() + ")");
   app.add_option("--config", configPath, "JSON configuration file (default: built-in settings)");
+  app.add_option("--outbox", outboxPath,
+                 "folder for the messages a mail server would send, one .eml file each (default: \"outbox\" beside "
+                 "the database)");
   bool exitWithParent = false;
   app.add_flag("--exit-with-parent", exitWithParent,
                "stop when the process that started this one ends (the game runs its own server so)");
@@ -123,8 +129,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
+  const std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
   try {
-    std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     store = std::make_unique<server::SqliteStore>(db);
     service = std::make_unique<server::AccountService>(*store, config);
@@ -134,11 +140,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::filesystem::path outboxFolder = !outboxPath.empty()          ? std::filesystem::path(outboxPath)
+                                       : !config.outboxDir.empty() ? config.outboxDir
+                                                                   : std::filesystem::absolute(db).parent_path() / "outbox";
+  server::MailOutbox outbox(outboxFolder);
+  service->SetOutbox(&outbox);
   server::EconomyService economy(*service, *store, config);
+  server::ReferralService referral(*service, *store, config);
   server::ProfileService profile(*service, *store, config);
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   httplib::Server http;
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral}, config);
   api.Install(http);
 
   int bound = port;
@@ -151,8 +163,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glyphdash-server: cannot listen on %s port %d\n", host.c_str(), port);
     return 1;
   }
-  onboarding.SetPublicUrl(config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound)
-                                                   : config.publicUrl);
+  const std::string publicUrl =
+      config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound) : config.publicUrl;
+  onboarding.SetPublicUrl(publicUrl);
+  service->SetPublicUrl(publicUrl);
   if (!IsLoopback(host)) {
     std::fprintf(stderr,
                  "glyphdash-server: listening on %s, which other machines can reach; put it behind HTTPS before "

@@ -39,8 +39,8 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     engine::Log::Info("IDToken not found");
     co_return;
   }
-  const engine::WebRequest::Form form = {{"grant_type", "refresh_token"},
-                                         {"refresh_token", holder->token().refreshToken}};
+  const std::string sent = holder->token().refreshToken;
+  const engine::WebRequest::Form form = {{"grant_type", "refresh_token"}, {"refresh_token", sent}};
   auto request = engine::WebRequest::Post(REFRESH_TOKEN_API(), form);
   request->SendWebRequest([](engine::WebRequest&) {});
   while (!request->isDone()) co_await engine::NextFrame();
@@ -51,6 +51,12 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
   }
   UserAuthenticationToken* current = authenticationToken.get();
   if (!current) co_return;  // the holder went with its scene
+  if (current->token().refreshToken != sent) {
+    // The player logged out (or in) while this was on its way: the answer
+    // belongs to a sign-in that is no longer stored.
+    engine::Log::Info("A token refresh for an earlier sign-in was dropped");
+    co_return;
+  }
   auto next = NewToken(request->text(), current->token().isRegisteredUser);
   if (!next) {
     // Storing half an answer would lose the account; the old token stays.
