@@ -39,8 +39,9 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     engine::Log::Info("IDToken not found");
     co_return;
   }
-  const std::string sent = holder->token().refreshToken;
-  const engine::WebRequest::Form form = {{"grant_type", "refresh_token"}, {"refresh_token", sent}};
+  const unsigned signIn = holder->signInGeneration();
+  const engine::WebRequest::Form form = {{"grant_type", "refresh_token"},
+                                         {"refresh_token", holder->token().refreshToken}};
   auto request = engine::WebRequest::Post(REFRESH_TOKEN_API(), form);
   request->SendWebRequest([](engine::WebRequest&) {});
   while (!request->isDone()) co_await engine::NextFrame();
@@ -51,7 +52,7 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
   }
   UserAuthenticationToken* current = authenticationToken.get();
   if (!current) co_return;  // the holder went with its scene
-  if (current->token().refreshToken != sent) {
+  if (current->signInGeneration() != signIn) {
     // The player logged out (or in) while this was on its way: the answer
     // belongs to a sign-in that is no longer stored.
     engine::Log::Info("A token refresh for an earlier sign-in was dropped");
@@ -64,7 +65,7 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     Finish(false);
     co_return;
   }
-  current->Store(*next);
+  current->StoreRefreshed(*next);
   isRefreshed = true;
   Finish(true);
   OnRefreshToken.Invoke();
