@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/script/Inspector.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/web/ScriptedTransport.h"
@@ -21,6 +22,7 @@
 #include "ui/account/SignInUI.h"
 #include "ui/account/SignUpUI.h"
 #include "ui/economy/Config.h"
+#include "ui/profile/ProfileUI.h"
 #include "ui/shell/PopupUI.h"
 
 namespace {
@@ -229,6 +231,77 @@ TEST_F(AccountScreensTest, AWrongPasswordKeepsTheSignInScreenWithTheServersMessa
   EXPECT_FALSE(hc()->waitingScreen->activeSelf());
   hc()->signInUI->gameObject()->SetActive(false);
   EXPECT_EQ(hc()->signInUI->passwordInput->text(), "") << "no password waits in a hidden screen";
+}
+
+// ---- the profile screen ----------------------------------------------------
+
+constexpr const char* kReferralUrl = "http://127.0.0.1:8470//v2/validate-referral-code";
+
+class ProfileScreenTest : public AccountScreensTest {
+ protected:
+  void OpenProfile(const std::string& data) {
+    transport->EnqueueGet(kProfileUrl, Answer::Json(R"({"error":false,"message":"","data":)" + data + "}"));
+    hc()->profileUI->gameObject()->SetActive(true);
+    Frames(4);
+  }
+  engine::Inspector::Json Screen() { return engine::Inspector::Snapshot()["profile"]["screen"]; }
+};
+
+TEST_F(ProfileScreenTest, TheSavedChoicesShowAndAFourthHobbyDropsTheOldest) {
+  OpenProfile(R"({"userId":"u1","username":"Racer7","parentEmail":"parent@example.org","orvanes":3,
+      "hobbies":["chess","Music"],"game":"word woods","referralCode":"GD1234ABCD"})");
+  EXPECT_EQ(Screen()["email"], "p•••@example.org");
+  EXPECT_EQ(Screen()["hobbies"], engine::Inspector::Json({"Chess", "Music", "-"})) << "matched ignoring case";
+  EXPECT_EQ(Screen()["game"], "WORD WOODS");
+
+  Click("Pick Hobbies");
+  EXPECT_TRUE(Screen()["hobbiesPicker"]);
+  EXPECT_FALSE(hc()->profileUI->hobbySaveButton->interactable) << "two chosen";
+  Click("Drawing");
+  EXPECT_TRUE(hc()->profileUI->hobbySaveButton->interactable) << "exactly three";
+  Click("Reading");
+  EXPECT_EQ(Screen()["chosenHobbies"], engine::Inspector::Json({"Music", "Drawing", "Reading"}))
+      << "the oldest (Chess) went";
+  transport->EnqueuePost("http://127.0.0.1:8470/v1/profile/set-hobbies", Answer::Json(R"({"error":false})"));
+  Click("Save Hobbies");
+  Frames(3);
+  EXPECT_EQ(transport->requests().back().body, "hobbies=Drawing%2CReading%2CMusic") << "in the tiles' order";
+  EXPECT_FALSE(Screen()["hobbiesPicker"]);
+  EXPECT_FALSE(hc()->waitingScreen->activeSelf());
+}
+
+TEST_F(ProfileScreenTest, AReferralAddsItsTokariToTheShownBalanceOnEitherAnswer) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "back");
+    OpenProfile(R"({"userId":"u1","username":"Racer7","orvanes":120,"referralCode":"GD1234ABCD"})");
+    EXPECT_FALSE(hc()->profileUI->refferalCodeSubmitBtn->interactable) << "nothing typed yet";
+    Fill("Referral code", "  gd99887766 ");
+    EXPECT_TRUE(hc()->profileUI->refferalCodeSubmitBtn->interactable);
+    transport->EnqueuePost(kReferralUrl, Answer::Json(R"({"tokariEarned":50})"));
+    Click("Submit");
+    Frames(3);
+    ASSERT_EQ(transport->requests().back().url, kReferralUrl);
+    auto body = engine::Inspector::Json::parse(transport->requests().back().body);
+    EXPECT_EQ(body["referralCode"], "gd99887766");
+    EXPECT_EQ(body["token"], "a-1");
+    EXPECT_EQ(PopupTitle(), "Success");
+    if (ok) {
+      Click("OK");
+    } else {
+      hc()->popupUI->OnCancelButtonPress();
+    }
+    EXPECT_EQ(Screen()["tokari"], "170");
+    EXPECT_EQ(PrefsManager::Tokari(), 170);
+    hc()->profileUI->gameObject()->SetActive(false);
+    Frames(1);
+  }
+  // A refusal shows the service's words.
+  OpenProfile(R"({"userId":"u1","username":"Racer7","orvanes":170})");
+  Fill("Referral code", "GD00000000");
+  transport->EnqueuePost(kReferralUrl, Answer::Json(R"({"error":"There is no player with that code."})", 404));
+  Click("Submit");
+  Frames(3);
+  EXPECT_EQ(PopupText(), "There is no player with that code.");
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(ProfileUITest, TheProfileFillsTheScreenAndIsAnnouncedBeforeTheCallerHears
   EXPECT_EQ(order, (std::vector<std::string>{"event:u-17", "callback:u-17"}));
   EXPECT_EQ(screen->orvaneIDText->text, "maple_fox");
   EXPECT_EQ(screen->nameText->text, "Mia");
-  EXPECT_EQ(screen->emailText->text, "parent@example.org");
+  EXPECT_EQ(screen->emailText->text, "p•••@example.org") << "the parent's address, masked";
   EXPECT_EQ(screen->tokariText->text, "35");
   EXPECT_EQ(screen->xpText->text, "1200");
   EXPECT_EQ(screen->referralCodeText->text, "MIA-42");

@@ -596,7 +596,9 @@ Json ConfigState() {
 Json ProfileState() {
   // The profile record has no token in it; the raw text is not shown.
   if (!ProfileAPI::profileJson) return Json(nullptr);
-  return Json(engine::json::ToJson(ProfileAPI::profile));
+  Json profile = engine::json::ToJson(ProfileAPI::profile);
+  if (auto* hc = HCUIManager::Instance) profile["screen"] = ProfileScreenTexts(hc->profileUI);
+  return profile;
 }
 
 Json FtueState() {
