@@ -34,16 +34,13 @@ engine::StaticReset reset([] {
   sent.clear();
 });
 
-// The log line of an event: the document, but a child's name and a parent's
-// e-mail address stay out of the log file.
+// The log line of an event: its name only. The document carries the
+// player's identity (id, a child's name, a parent's e-mail address), which
+// stays out of the log file.
 std::string LogText(const std::string& json) {
   auto doc = engine::json::Json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("properties")) return json;
-  auto& p = doc["properties"];
-  for (const char* key : {"username", "email"}) {
-    if (p.contains(key) && p[key].is_string() && !p[key].get<std::string>().empty()) p[key] = "(set)";
-  }
-  return doc.dump();
+  if (!doc.is_object() || !doc.contains("event") || !doc["event"].is_string()) return "(an event)";
+  return doc["event"].get<std::string>();
 }
 }  // namespace
 

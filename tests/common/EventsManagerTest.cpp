@@ -89,13 +89,16 @@ TEST_F(EventsManagerTest, AnEventIsOnePostAndItsAnswerOrFailureIsDropped) {
   }
 }
 
-TEST_F(EventsManagerTest, TheLogShowsTheEventButNotTheChildsNameOrTheParentsAddress) {
+TEST_F(EventsManagerTest, TheLogShowsTheEventsNameButNoIdentity) {
   Make();
   EventsManager::username = "maple_fox";
   EventsManager::email = "parent@example.org";
   engine::Log::ClearCapture();
   EventsManager::OnEvent("app-initialised");
-  ASSERT_TRUE(engine::Log::Contains("Event:  {\"user_id\"", true));
+  EventsManager::userID = "u-4711";
+  EventsManager::OnEvent("app-initialised");
+  ASSERT_TRUE(engine::Log::Contains("Event:  app-initialised"));
+  EXPECT_FALSE(engine::Log::Contains("u-4711", true));
   EXPECT_FALSE(engine::Log::Contains("maple_fox", true));
   EXPECT_FALSE(engine::Log::Contains("parent@example.org", true));
   auto body = nlohmann::json::parse(transport->lastRequest().body);

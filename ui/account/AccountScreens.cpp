@@ -83,7 +83,7 @@ InputField* Field(World& w, Transform* parent, const std::string& name, const st
 }
 
 engine::Text* Message(World& w, Transform* parent, float y) {
-  auto* text = uikit::Label(w, "Account Message", parent, "", {0, y}, {900, 110}, 36);
+  auto* text = uikit::Label(w, "Account Message", parent, "", {0, y}, {940, 130}, 32);
   text->color = kError;
   return text;
 }
@@ -241,6 +241,8 @@ void BuildGate(World& w, Transform* root) {
   gate->questionText = uikit::Label(w, "Gate Question", T(box), "", {0, 120}, {860, 110}, 64);
   gate->answerInput = engine::UiFactory::CreateInputField(T(box), "Answer", "", {0, -20}, {400, 110});
   gate->answerInput->contentType = InputContentType::IntegerNumber;
+  if (auto* background = gate->answerInput->targetGraphic.get()) background->color = Color{0.88f, 0.92f, 1, 1};
+  if (auto* shown = gate->answerInput->textComponent.get()) shown->fontSize = 56;
   gate->answerInput->characterLimit = 3;
   auto* error = uikit::Label(w, "Gate Error", T(box), "That is not right. Please try again.", {0, -120},
                              {860, 70}, 36);
@@ -300,7 +302,11 @@ engine::ScriptResult Fill(engine::ScriptRunner& r, const std::vector<engine::Scr
   auto* w = engine::World::current();
   if (!w) return engine::ScriptResult::Fail("no world is running");
   const std::string text = a.size() > 1 ? a[1].text : std::string();
-  for (const auto& go : w->objects()) {
+  // The newest shown field of that name: a screen opened over another (the
+  // recovery over the sign-in) was built after it.
+  const auto& objects = w->objects();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    const auto& go = *it;
     if (go->destroyPending() || go->name != a[0].text || !go->activeInHierarchy()) continue;
     if (auto* field = go->GetComponent<InputField>()) {
       field->SetText(text);
