@@ -132,7 +132,7 @@ class Browser {
     Json caps = {{"capabilities",
                   {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", "/usr/bin/chromium"}, {"args", args}}}}}}}};
     Json session = Post("/session", caps);
-    session_ = session["value"].value("sessionId", "");
+    session_ = StringAt(session, "/value/sessionId");
   }
   ~Browser() {
     if (pid_ > 0) {
@@ -145,7 +145,7 @@ class Browser {
   void Open(const std::string& url) { Post(S("/url"), {{"url", url}}); }
   std::string Find(const std::string& css) {
     Json found = Post(S("/element"), {{"using", "css selector"}, {"value", css}});
-    return found["value"].value("element-6066-11e4-a52e-4f735466cecb", "");
+    return StringAt(found, "/value/element-6066-11e4-a52e-4f735466cecf");
   }
   void Type(const std::string& css, const std::string& text) {
     Post(S("/element/" + Find(css) + "/value"), {{"text", text}});
@@ -153,15 +153,24 @@ class Browser {
   void Click(const std::string& css) { Post(S("/element/" + Find(css) + "/click"), Json::object()); }
   std::string Text(const std::string& css) {
     Json got = HttpJson(engine::WebRequest::Get(Url(S("/element/" + Find(css) + "/text"))));
-    return got.value("value", "");
+    return StringAt(got, "/value");
   }
+  // What the driver said last (for a failure message).
+  const std::string& last() const { return last_; }
 
  private:
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::string S(const std::string& path) const { return "/session/" + session_ + path; }
   Json Post(const std::string& path, const Json& body) {
-    return HttpJson(engine::WebRequest::PostRaw(Url(path), body.dump(), "application/json"));
+    HttpAnswer a = Http(engine::WebRequest::PostRaw(Url(path), body.dump(), "application/json"));
+    last_ = a.body.substr(0, 2000);
+    return Json::parse(a.body, nullptr, false);
   }
+  static std::string StringAt(const Json& j, const char* pointer) {
+    const Json::json_pointer p(pointer);
+    return j.is_object() && j.contains(p) && j.at(p).is_string() ? j.at(p).get<std::string>() : std::string();
+  }
+  std::string last_;
 
   fs::path profile_;
   int port_ = 0;
@@ -220,9 +229,13 @@ class AccountsEndToEnd : public ::testing::Test {
     return Run({"click \"Sign In\"", "wait 0.3", "fill Email " + who, "fill Password " + password, "click \"Sign in\"",
                 "until /auth/registered true 30", "wait 3", kStartUpDone, "wait 1"});
   }
+  // Ends on the menu: a logout shows the sign-in screen, which is closed.
   Json Logout() {
-    return Run({"click Profile", "wait 1.5", "click Logout", "wait 0.3", "click OK", "until /auth/registered false 30",
-                "wait 3", kStartUpDone, "wait 1"});
+    Json out = Run({"click Profile", "wait 1.5", "click Logout", "wait 0.3", "click OK",
+                    "until /auth/registered false 30", "wait 3", kStartUpDone, "wait 1"});
+    EXPECT_EQ(out["account"]["screen"], "sign-in") << "the way back in is offered";
+    Run({"click Back", "wait 0.3"});
+    return out;
   }
   int Count(const std::string& sql) {
     sqlite3* db = nullptr;
@@ -293,12 +306,13 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   if (!Browser::Available()) GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup)";
   {
     Browser browser(root / "browser-profile");
-    ASSERT_TRUE(browser.ok()) << "chromedriver started no session";
+    ASSERT_TRUE(browser.ok()) << "chromedriver started no session: " << browser.last();
     browser.Open(link);
     browser.Type("#password", kNewPassword);
     browser.Type("#confirmation", kNewPassword);
     browser.Click("#submit");
-    EXPECT_EQ(browser.Text("#outcome"), "The new password is set. You can sign in with it in the game now.");
+    EXPECT_EQ(browser.Text("#outcome"), "The new password is set. You can sign in with it in the game now.")
+        << browser.last();
   }
   auto login = [&](const std::string& password) {
     return Http(engine::WebRequest::Post(ServerUrl() + "/v1/auth/signin", {{"email", ""},
