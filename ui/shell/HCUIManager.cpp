@@ -732,7 +732,8 @@ void HCUIManager::UpdateCoins() {
   int coins = PrefsManager::Coins();
   if (mainMenuUI) SetText(mainMenuUI->coinsText, std::to_string(coins));
   if (gameplayUI) SetText(gameplayUI->coinsText, std::to_string(coins));
-  // The level-complete and profile screens come later.
+  if (profileUI && profileUI->coinsText) profileUI->coinsText->text = std::to_string(coins);
+  // The level-complete screen comes later.
 }
 
 void HCUIManager::UpdateCoins(int coins) {
@@ -743,6 +744,7 @@ void HCUIManager::UpdateCoins(int coins) {
 
 void HCUIManager::UpdateTokari(int tokari) {
   if (mainMenuUI) SetText(mainMenuUI->tokariText, std::to_string(tokari));
+  if (profileUI && profileUI->tokariText) profileUI->tokariText->text = std::to_string(tokari);
 }
 
 void HCUIManager::UpdateLevelNumber(int level) {
