@@ -111,7 +111,7 @@ TEST_F(EventsManagerTest, WithoutAServiceAddressNothingIsSent) {
   EventsManager::OnEventWithEmptyFields("app-open");
   Frames(2);
   EXPECT_TRUE(transport->requests().empty());
-  EXPECT_TRUE(engine::Log::Contains("\"event\":\"app-open\"", true));
+  EXPECT_TRUE(engine::Log::Contains("Event:  app-open"));
 }
 
 TEST_F(EventsManagerTest, ASecondCopyRemovesItselfAndTheFirstStays) {

@@ -53,7 +53,8 @@ constexpr Color kError{0.75f, 0.1f, 0.1f, 1};
 Transform* T(GameObject* go) { return go->transform(); }
 
 
-// A screen of its own canvas above the menu: background, title and the
+// A screen of its own canvas above the menu and the first-time flow (which
+// opens some of them), below the overlays: background, title and the
 // panel that rises above the on-screen keyboard.
 Transform* Screen(World& w, const std::string& name, int order, Transform* root, const std::string& title,
                   GameObject** screen) {
@@ -90,7 +91,7 @@ engine::Text* Message(World& w, Transform* parent, float y) {
 
 SignInUI* BuildSignIn(World& w, HCUIManager* hc, Transform* root) {
   GameObject* go = nullptr;
-  auto* p = Screen(w, "Sign In Screen", 45, root, "Sign in", &go);
+  auto* p = Screen(w, "Sign In Screen", 81, root, "Sign in", &go);
   auto* ui = go->AddComponent<SignInUI>();
   ui->emailUsernameInput = Field(w, p, "Email", "User name or parent's e-mail", 480, InputContentType::EmailAddress, 254);
   ui->passwordInput = Field(w, p, "Password", "Password", 260, InputContentType::Password, 128);
@@ -117,7 +118,7 @@ SignInUI* BuildSignIn(World& w, HCUIManager* hc, Transform* root) {
 
 SignUpUI* BuildSignUp(World& w, HCUIManager* hc, Transform* root) {
   GameObject* go = nullptr;
-  auto* p = Screen(w, "Sign Up Screen", 46, root, "Sign up", &go);
+  auto* p = Screen(w, "Sign Up Screen", 82, root, "Sign up", &go);
   auto* ui = go->AddComponent<SignUpUI>();
   ui->nameInput = Field(w, p, "Name", "Your first name", 560, InputContentType::Name, 64);
   ui->usernameInput = Field(w, p, "Username", "User name (3-12 letters and numbers)", 360,
@@ -153,7 +154,7 @@ engine::Text* ErrorLine(World& w, Transform* parent, float y) {
 
 CreateAccountUI* BuildCreateAccount(World& w, HCUIManager* hc, Transform* root) {
   GameObject* go = nullptr;
-  auto* p = Screen(w, "Create Account Screen", 47, root, "Create your account", &go);
+  auto* p = Screen(w, "Create Account Screen", 83, root, "Create your account", &go);
   auto* ui = go->AddComponent<CreateAccountUI>();
   ui->usernameInput = Field(w, p, "Username", "User name (3-12 letters and numbers)", 560,
                             InputContentType::Alphanumeric, 24);
@@ -188,7 +189,7 @@ CreateAccountUI* BuildCreateAccount(World& w, HCUIManager* hc, Transform* root) 
 
   // The page after a registration: a welcome with the new user name.
   GameObject* welcome = nullptr;
-  auto* wp = Screen(w, "Welcome Screen", 48, root, "Welcome!", &welcome);
+  auto* wp = Screen(w, "Welcome Screen", 84, root, "Welcome!", &welcome);
   ui->usernameText = uikit::Label(w, "Welcome Username", wp, "", {0, 400}, {900, 120}, 64);
   uikit::Label(w, "Welcome Text", wp, "Your account is ready. Your coins and XP are saved with it.", {0, 200},
                {900, 200}, 44);
@@ -205,7 +206,7 @@ CreateAccountUI* BuildCreateAccount(World& w, HCUIManager* hc, Transform* root) 
 
 AccountRecoveryUI* BuildRecovery(World& w, HCUIManager* hc, Transform* root) {
   GameObject* go = nullptr;
-  auto* p = Screen(w, "Recovery Screen", 49, root, "", &go);
+  auto* p = Screen(w, "Recovery Screen", 85, root, "", &go);
   auto* ui = go->AddComponent<AccountRecoveryUI>();
   auto* input = uikit::Node(w, "Input Popup", p, {0, 0}, {1080, 1200});
   ui->titleText = uikit::Label(w, "Recovery Title", T(input), "Forgot Password?", {0, 450}, {900, 110}, 60);
