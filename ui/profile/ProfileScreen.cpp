@@ -62,9 +62,9 @@ engine::GameObject* Picker(engine::World& w, engine::Transform* parent, const st
   return box;
 }
 
-engine::Toggle* Tile(engine::Transform* parent, const std::string& name, engine::Vector2 at,
+engine::Toggle* Tile(engine::Transform* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
                      engine::ToggleGroup* group = nullptr) {
-  auto* toggle = engine::UiFactory::CreateToggle(parent, name, name, at, {300, 110}, group);
+  auto* toggle = engine::UiFactory::CreateToggle(parent, name, name, at, size, group);
   if (auto* label = toggle->gameObject()->GetComponentInChildren<engine::Text>(true)) label->fontSize = 38;
   return toggle;
 }
@@ -74,7 +74,7 @@ void BuildHobbyPicker(engine::World& w, ProfileUI* ui, engine::Transform* parent
   for (size_t i = 0; i < tiles.hobbies.size(); ++i) {
     const float x = -320.0f + 320.0f * static_cast<float>(i % 3);
     const float y = 480.0f - 150.0f * static_cast<float>(i / 3);
-    auto* toggle = Tile(box->transform(), tiles.hobbies[i], {x, y});
+    auto* toggle = Tile(box->transform(), tiles.hobbies[i], {x, y}, {300, 110});
     auto* hobby = toggle->gameObject()->AddComponent<Hobby>();
     hobby->toggle = toggle;
     hobby->hobbyNameText = toggle->gameObject()->GetComponentInChildren<engine::Text>(true);
@@ -98,8 +98,7 @@ void BuildGamePicker(engine::World& w, ProfileUI* ui, engine::Transform* parent,
   for (size_t i = 0; i < tiles.games.size(); ++i) {
     const float x = -250.0f + 500.0f * static_cast<float>(i % 2);
     const float y = 480.0f - 160.0f * static_cast<float>(i / 2);
-    auto* toggle = Tile(box->transform(), tiles.games[i], {x, y}, group);
-    engine::RectTransform::Ensure(toggle->gameObject())->SetSizeDelta({460, 120});
+    auto* toggle = Tile(box->transform(), tiles.games[i], {x, y}, {460, 120}, group);
     auto* game = toggle->gameObject()->AddComponent<FavouriteGame>();
     game->gameName = tiles.games[i];
     game->toggle = toggle;
