@@ -191,13 +191,19 @@ class AccountsEndToEnd : public ::testing::Test {
     ASSERT_TRUE(game->Start());
   }
   void TearDown() override {
+    std::string gameLog;
     if (game) {
       game->Send("quit");
       game->Finish();
+      gameLog = ReadFile(game->StderrPath());
     }
     const std::string log = server ? server->Stderr() : "";
-    for (const char* secret : {kPassword, kNewPassword, "parent@example.org"}) {
+    for (const char* secret : {kPassword, kNewPassword, "parent@example.org", "arent@example.org"}) {
       EXPECT_EQ(log.find(secret), std::string::npos) << "the server's log shows " << secret;
+      EXPECT_EQ(gameLog.find(secret), std::string::npos) << "the game's log shows " << secret;
+    }
+    for (const std::string& token : tokens) {
+      if (token.size() > 8) EXPECT_EQ(gameLog.find(token), std::string::npos) << "the game's log shows a token";
     }
     if (server) server->Stop();
     std::error_code ec;
@@ -219,7 +225,15 @@ class AccountsEndToEnd : public ::testing::Test {
     EXPECT_EQ(std::sscanf(q.c_str(), "%d + %d", &a, &b), 2) << "the grown-up check is asked: " << d["gate"].dump();
     return Run({"fill Answer " + std::to_string(a + b), "click Check", "wait 0.5"});
   }
-  Json Token() { return EncryptedFile(data, "user_authentication_token", "/persistence/authenticationTokenPassphrase"); }
+  // The token the game holds; every one seen must stay out of the logs.
+  Json Token() {
+    Json t = EncryptedFile(data, "user_authentication_token", "/persistence/authenticationTokenPassphrase");
+    if (t.is_object()) {
+      for (const char* key : {"accessToken", "refreshToken"}) tokens.push_back(t.value(key, ""));
+    }
+    return t;
+  }
+  std::vector<std::string> tokens;
   int DeviceXp() {
     auto text = ReadFile(data / "glyphdash-playerdata");
     auto player = Json::parse(text, nullptr, false);
@@ -266,6 +280,7 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   Json played = Run({kStartUpDone, "autoplay 1 8", "wait 2"});
   ASSERT_EQ(played["scene"], "Menu") << game->StderrTail();
   const std::string id = played["profile"]["userId"];
+  Token();
   const int xp = DeviceXp();
   const std::string coins = played["menu"]["coinsText"];
   ASSERT_GT(xp, 0);
@@ -330,6 +345,7 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   Run({"click Back", "wait 0.3", "click Back", "wait 0.3"});
   Json again = SignIn("Racer7", kNewPassword);
   ASSERT_EQ(again["profile"]["userId"], id);
+  Token();
   Run({"click Profile", "wait 1.5", "click \"Delete account\"", "wait 0.3", "click OK"});
   PassGate();
   Json deleted = Run({"until /auth/registered false 30", "wait 3", kStartUpDone, "wait 1"});
