@@ -21,6 +21,9 @@
 #include "ui/account/CreateAccountUI.h"
 #include "ui/account/SignInUI.h"
 #include "ui/account/SignUpUI.h"
+#include "ui/account/UpdateOnKeyboard.h"
+#include "engine/core/TouchScreenKeyboard.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/economy/Config.h"
 #include "ui/profile/ProfileUI.h"
 #include "ui/shell/PopupUI.h"
@@ -302,6 +305,40 @@ TEST_F(ProfileScreenTest, AReferralAddsItsTokariToTheShownBalanceOnEitherAnswer)
   Click("Submit");
   Frames(3);
   EXPECT_EQ(PopupText(), "There is no player with that code.");
+}
+
+// ---- the panel above the keyboard -------------------------------------------
+
+class UpdateOnKeyboardTest : public testing_support::WorldTest {};
+
+TEST_F(UpdateOnKeyboardTest, ThePanelRisesThirtyPercentAFrameWhileTheKeyboardShowsAndComesBack) {
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  auto* go = world->CreateGameObject("Panel");
+  auto* rect = engine::RectTransform::Ensure(go);
+  auto* lift = go->AddComponent<Orvane::Common::UI::UpdateOnKeyboard>();
+  lift->rectTransform = rect;
+  lift->height = 600;
+  Frames(1);
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0) << "no keyboard, no lift";
+  engine::TouchScreenKeyboard::Open("");
+  Frames(1);
+  EXPECT_NEAR(rect->anchoredPosition().y, 180, 0.01) << "30 % of the way";
+  Frames(1);
+  EXPECT_NEAR(rect->anchoredPosition().y, 180 + 0.3 * 420, 0.01);
+  engine::TouchScreenKeyboard::Close();
+  const float up = rect->anchoredPosition().y;
+  Frames(1);
+  EXPECT_NEAR(rect->anchoredPosition().y, up * 0.7, 0.01) << "and back down";
+
+  lift->isHeight = true;
+  engine::TouchScreenKeyboard::Open("");
+  Frames(1);
+  const int k = Orvane::Common::UI::HCUIManager::KeyboardHeight();
+  ASSERT_GT(k, 0);
+  EXPECT_NEAR(rect->sizeDelta().y, 100 + 0.3 * (600 + k - 100), 0.5) << "grows by the keyboard's height";
+  EXPECT_NEAR(rect->sizeDelta().x, 100 * 0.7, 0.01);
+  engine::TouchScreenKeyboard::Close();
+  engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
 }
 
 }  // namespace
