@@ -25,7 +25,11 @@
 #include "engine/core/TouchScreenKeyboard.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/economy/Config.h"
+#include "ui/profile/ProfileAPI.h"
 #include "ui/profile/ProfileUI.h"
+#include "common/analytics/EventsManager.h"
+#include <algorithm>
+#include <fstream>
 #include "ui/shell/PopupUI.h"
 
 namespace {
@@ -305,6 +309,34 @@ TEST_F(ProfileScreenTest, AReferralAddsItsTokariToTheShownBalanceOnEitherAnswer)
   Click("Submit");
   Frames(3);
   EXPECT_EQ(PopupText(), "There is no player with that code.");
+}
+
+TEST_F(ProfileScreenTest, DeletionForgetsEverythingOnTheDeviceLikeALogout) {
+  OpenProfile(R"({"userId":"u1","username":"Racer7","parentEmail":"parent@example.org","orvanes":3})");
+  Orvane::Common::Analytics::EventsManager::email = "parent@example.org";
+  PrefsManager::SetCoins(500);
+  std::ofstream(dataDir / "glyphdash-playerdata") << R"({"xp":900})";
+  int logouts = 0;
+  hc()->OnLogout.AddListener(this, [&] { ++logouts; });
+  Click("Delete account");
+  EXPECT_EQ(PopupTitle(), "Delete Account?");
+  Click("OK");
+  transport->EnqueuePost("http://127.0.0.1:8470/v1/auth/delete-user",
+                         Answer::Json(R"({"error":false,"message":"Your account has been deleted."})"));
+  PassGate();
+  Frames(3);
+  const auto sent = AuthRequests();
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                          [](const auto& r) { return r.url == "http://127.0.0.1:8470/v1/auth/delete-user"; }));
+  EXPECT_EQ(sent.back().url, "http://127.0.0.1:8470/v1/auth/anonymous-signin") << "on as a new guest";
+  EXPECT_EQ(logouts, 1) << "the menu reloads as after a logout";
+  std::ifstream player(dataDir / "glyphdash-playerdata");
+  std::string saved((std::istreambuf_iterator<char>(player)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved.find("900"), std::string::npos) << "the deleted child's XP is gone: " << saved;
+  EXPECT_EQ(PrefsManager::Coins(), 0);
+  EXPECT_FALSE(Orvane::Common::UI::ProfileAPI::profileJson) << "no cached profile of the deleted child";
+  EXPECT_EQ(Orvane::Common::Analytics::EventsManager::email, "");
+  EXPECT_EQ(PopupText(), "Account deleted successfully");
 }
 
 // ---- the panel above the keyboard -------------------------------------------
