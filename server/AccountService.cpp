@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "server/Crypto.h"
@@ -361,7 +362,13 @@ void AccountService::SendResetMessage(const Account& account, int64_t now) {
            "?code=" + reset.code + "\n\nThe link works once, for " + std::to_string(minutes) +
            " minutes. If nobody in your family asked for this, you can ignore this message: the password stays "
            "as it is.\n\nGlyph Dash\n";
-  outbox_->Write(m, now);
+  try {
+    outbox_->Write(m, now);
+  } catch (const std::exception& e) {
+    // The answer stays the one for every address; the operator hears why
+    // (the message names the folder problem, never the recipient).
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+  }
 }
 
 AccountService::ResetResult AccountService::CompletePasswordReset(const std::string& code,
