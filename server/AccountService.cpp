@@ -3,10 +3,13 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "server/Crypto.h"
 #include "server/InputRules.h"
+#include "server/ReferralCode.h"
+#include "server/Utf8.h"
 
 namespace server {
 
@@ -21,7 +24,14 @@ const char* const kTryAgain = "Something went wrong. Please try again.";
 const char* const kSignInAgain = "Please sign in again.";
 const char* const kTooMany = "You tried many times. Please wait a while and try again.";
 const char* const kAlreadyRegistered = "You already have an account, and you are signed in with it.";
-const char* const kWrongLogin = "That e-mail, user name or password is not right. Please try again.";
+// One refusal for an unknown name, an unknown address and a wrong password,
+// so that nobody can find out which names or addresses have an account.
+const char* const kWrongLogin = "Wrong e-mail, user name or password";
+const char* const kSharedEmail =
+    "More than one player uses this e-mail address with that password. Please sign in with your user name.";
+// A reset link found by an accident of typing is out of reach: 128 bits.
+constexpr size_t kResetCodeBytes = 16;
+constexpr size_t kMaxSiblingsTried = 8;
 
 std::string HashToken(std::string_view token) { return Crypto::Hex(Crypto::Sha256(token)); }
 
@@ -139,17 +149,31 @@ Reply AccountService::Login(const FormBody& form, const std::string& address) {
     }
     if (auto problem = InputRules::CheckPassword(password)) throw Refused{400, problem->code, problem->message};
 
-    auto account = email.empty() ? store_.FindAccountByUsernameKey(InputRules::Key(username))
-                                 : store_.FindAccountByEmailKey(InputRules::Key(email));
+    std::vector<Account> candidates;
+    if (email.empty()) {
+      if (auto account = store_.FindAccountByUsernameKey(InputRules::Key(username))) candidates.push_back(*account);
+    } else {
+      // Siblings may share their parent's address: the password tells them
+      // apart. A few siblings at most; the limit keeps the work bounded.
+      candidates = store_.FindRegisteredAccountsByEmailKey(InputRules::Key(email));
+      if (candidates.size() > kMaxSiblingsTried) candidates.resize(kMaxSiblingsTried);
+    }
     // One count per account, whether it was named by user name or e-mail.
-    Limit("signin/account", account ? "id:" + account->id : key, config_.signinPerAccount, now);
-    const bool known = account && account->registered && !account->passwordHash.empty();
-    if (!known) hasher_.VerifyNothing(password);
-    if (!known || !hasher_.Verify(account->passwordHash, password)) {
+    if (candidates.empty()) Limit("signin/account", key, config_.signinPerAccount, now);
+    for (const auto& account : candidates) Limit("signin/account", "id:" + account.id, config_.signinPerAccount, now);
+    std::vector<const Account*> matches;
+    for (const auto& account : candidates) {
+      if (account.registered && !account.passwordHash.empty() && hasher_.Verify(account.passwordHash, password)) {
+        matches.push_back(&account);
+      }
+    }
+    if (candidates.empty()) hasher_.VerifyNothing(password);
+    if (matches.empty()) {
       limiter_.Note("signin/address", address, now);
       throw Refused{401, "wrong_login", kWrongLogin};
     }
-    return Reply{200, {{"error", false}, {"message", "Signed in"}, {"data", IssueTokens(account->id, true, now)}}};
+    if (matches.size() > 1) throw Refused{409, "username_needed", kSharedEmail};
+    return Reply{200, {{"error", false}, {"message", "Signed in"}, {"data", IssueTokens(matches[0]->id, true, now)}}};
   });
 }
 
@@ -172,8 +196,11 @@ Reply AccountService::Register(const FormBody& form, std::string_view authorizat
     r.referralCode = f.Optional("referral_code");
     r.onboardingReward = f.Optional("onboarding_reward");
     Fields::Short(r.gameName, "game_name");
-    Fields::Short(r.referralCode, "referral_code");
-    Fields::Short(r.onboardingReward, "onboarding_reward");
+    // A friend's code or a reward choice that is not right never costs the
+    // child the registration: they are only dropped.
+    r.referralCode = ReferralCode::Key(r.referralCode);
+    if (r.referralCode.size() > ReferralCode::kMaxLength) r.referralCode.clear();
+    if (r.onboardingReward.size() > kMaxFreeText || !Utf8::Length(r.onboardingReward)) r.onboardingReward.clear();
     // The order of the sign-up screen's own checks, so the player hears of the
     // same problem first.
     for (auto problem :
@@ -190,7 +217,7 @@ Reply AccountService::Register(const FormBody& form, std::string_view authorizat
       r.registeredAt = now;
       outcome = store_.Register(account.id, r);
     }
-    if (outcome == RegisterOutcome::UsernameTaken || outcome == RegisterOutcome::EmailTaken) {
+    if (outcome == RegisterOutcome::UsernameTaken) {
       limiter_.Note("signup/address", address, now);
     }
     switch (outcome) {
@@ -202,9 +229,9 @@ Reply AccountService::Register(const FormBody& form, std::string_view authorizat
         throw Refused{409, "already_registered", kAlreadyRegistered};
       case RegisterOutcome::UsernameTaken:
         throw Refused{409, "username_taken", "Somebody already has that user name. Please pick another one."};
-      case RegisterOutcome::EmailTaken:
-        throw Refused{409, "email_taken", "That e-mail address already has an account. Try signing in instead."};
     }
+    KeepOwnReferralCode(account.id);
+    if (!r.referralCode.empty()) store_.Refer(account.id, r.referralCode, config_.referralTokari, now);
     return Reply{
         200, {{"error", false}, {"message", "Your account is ready!"}, {"data", IssueTokens(account.id, true, now)}}};
   });
@@ -218,16 +245,9 @@ Reply AccountService::ResetPassword(const FormBody& form, const std::string& add
     const std::string& email = Fields{form}.Required("email");
     if (auto problem = InputRules::CheckEmail(email)) throw Refused{400, problem->code, problem->message};
     Limit("reset/account", "email:" + InputRules::Key(email), config_.resetPerAccount, now);
-    auto account = store_.FindAccountByEmailKey(InputRules::Key(email));
-    if (account && account->registered) {
-      PasswordReset reset;
-      reset.accountId = account->id;
-      reset.recipient = account->email;
-      reset.code = Crypto::Base64UrlEncode(Crypto::RandomBytes(16));
-      reset.codeHash = HashToken(reset.code);
-      reset.createdAt = now;
-      reset.expiresAt = now + config_.resetCodeLifetimeSeconds;
-      store_.RecordPasswordReset(reset);
+    // One message for each child under the address, naming the user name.
+    for (const auto& account : store_.FindRegisteredAccountsByEmailKey(InputRules::Key(email))) {
+      SendResetMessage(account, now);
     }
     // The same answer whether or not the address has an account.
     return Reply{200,
@@ -241,8 +261,11 @@ Reply AccountService::ResetPassword(const FormBody& form, const std::string& add
 Reply AccountService::DeleteUser(const FormBody&, std::string_view authorization) {
   return Answer([&]() -> Reply {
     const int64_t now = clock_();
-    Account account = Authorize(authorization, now);
-    if (!store_.DeleteAccount(account.id)) throw Refused{401, "invalid_token", kSignInAgain};
+    // A valid token of an account that is gone already: the answer to the
+    // first deletion was lost on its way, and asking again does no harm.
+    const std::string id = TokenSubject(authorization, now);
+    store_.RevokeAllRefreshTokens(id);
+    store_.DeleteAccount(id);
     return Reply{200, {{"error", false}, {"message", "Your account has been deleted."}}};
   });
 }
@@ -344,8 +367,58 @@ void AccountService::RefuseWhenSpent(std::string_view kind, std::string_view nam
 
 RegisterOutcome AccountService::NameInUse(const Registration& r) {
   if (store_.FindAccountByUsernameKey(r.usernameKey)) return RegisterOutcome::UsernameTaken;
-  if (store_.FindAccountByEmailKey(r.emailKey)) return RegisterOutcome::EmailTaken;
   return RegisterOutcome::Registered;
+}
+
+void AccountService::KeepOwnReferralCode(const std::string& accountId) {
+  // The short code nearly always; a longer one should two ids share a start.
+  for (size_t digits : {ReferralCode::kShortDigits, size_t{12}, size_t{16}, size_t{32}}) {
+    if (store_.KeepReferralCode(accountId, ReferralCode::For(accountId, digits))) return;
+  }
+}
+
+void AccountService::SendResetMessage(const Account& account, int64_t now) {
+  PasswordReset reset;
+  reset.accountId = account.id;
+  reset.recipient = account.email;
+  reset.code = Crypto::Base64UrlEncode(Crypto::RandomBytes(kResetCodeBytes));
+  reset.codeHash = HashToken(reset.code);
+  reset.createdAt = now;
+  reset.expiresAt = now + config_.resetCodeLifetimeSeconds;
+  if (!outbox_) return;  // nowhere to send the link: no code that nobody could use
+  store_.RecordPasswordReset(reset);
+  const int64_t minutes = config_.resetCodeLifetimeSeconds / 60;
+  MailOutbox::Message m;
+  m.to = account.email;
+  m.subject = "Reset the Glyph Dash password of " + account.username;
+  m.body = "Hello,\n\nsomebody asked to reset the password of the Glyph Dash player \"" + account.username +
+           "\".\n\nTo choose a new password, open this link:\n\n" + publicUrl_ + kResetPagePath +
+           "?code=" + reset.code + "\n\nThe link works once, for " + std::to_string(minutes) +
+           " minutes. If nobody in your family asked for this, you can ignore this message: the password stays "
+           "as it is.\n\nGlyph Dash\n";
+  try {
+    outbox_->Write(m, now);
+  } catch (const std::exception& e) {
+    // The answer stays the one for every address; the operator hears why
+    // (the message names the folder problem, never the recipient).
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+  }
+}
+
+AccountService::ResetResult AccountService::CompletePasswordReset(const std::string& code,
+                                                                  const std::string& password,
+                                                                  const std::string& confirmation) {
+  if (code.empty() || code.size() > kMaxFreeText) return {false, "This reset link is not valid."};
+  if (auto problem = InputRules::CheckPassword(password)) return {false, problem->message, true};
+  if (password != confirmation) return {false, "The two passwords are not the same. Please type them again.", true};
+  const int64_t now = clock_();
+  auto accountId = store_.CompletePasswordReset(HashToken(code), now, hasher_.Hash(password));
+  if (!accountId) {
+    return {false, "This reset link has expired or was used already. Please ask for a new one in the game."};
+  }
+  // Whoever knew the old password is signed out on every device.
+  store_.RevokeAllRefreshTokens(*accountId);
+  return {true, "The new password is set. You can sign in with it in the game now."};
 }
 
 }  // namespace server

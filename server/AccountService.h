@@ -9,6 +9,7 @@
 
 #include "server/AccessTokenSigner.h"
 #include "server/FormBody.h"
+#include "server/MailOutbox.h"
 #include "server/PasswordHasher.h"
 #include "server/RateLimiter.h"
 #include "server/Reply.h"
@@ -32,6 +33,19 @@ class AccountService {
   Reply Login(const FormBody& form, const std::string& address);
   Reply Register(const FormBody& form, std::string_view authorization, const std::string& address = {});
   Reply ResetPassword(const FormBody& form, const std::string& address);
+  // The reset page's form: a new password for the account of a reset code.
+  struct ResetResult {
+    bool done = false;
+    std::string message;  // for the page, in a child's words
+    bool linkStillWorks = false;  // only the passwords were wrong
+  };
+  ResetResult CompletePasswordReset(const std::string& code, const std::string& password,
+                                    const std::string& confirmation);
+  // Where reset messages go, and the address their links name (such as
+  // "http://127.0.0.1:8470"); without an outbox no message is written.
+  void SetOutbox(MailOutbox* outbox) { outbox_ = outbox; }
+  void SetPublicUrl(std::string url) { publicUrl_ = std::move(url); }
+  static constexpr const char* kResetPagePath = "/v1/auth/reset-password-page";
   Reply DeleteUser(const FormBody& form, std::string_view authorization);
   // The identity provider's refresh; `query` holds the address's "key".
   Reply RefreshToken(const FormBody& form, const FormBody& query);
@@ -62,6 +76,9 @@ class AccountService {
   void RefuseWhenSpent(std::string_view kind, std::string_view name, const RateLimit& limit, int64_t now);
   // The use already made of `username` or `email` (Registered: neither is taken).
   RegisterOutcome NameInUse(const Registration& r);
+  // Registration's extras, which never fail it.
+  void KeepOwnReferralCode(const std::string& accountId);
+  void SendResetMessage(const Account& account, int64_t now);
 
   Store& store_;
   const ServerConfig& config_;
@@ -69,6 +86,8 @@ class AccountService {
   PasswordHasher hasher_;
   AccessTokenSigner signer_;
   RateLimiter limiter_;
+  MailOutbox* outbox_ = nullptr;
+  std::string publicUrl_;
 };
 
 }  // namespace server

@@ -108,7 +108,7 @@ std::variant<ReportAnswer, Reply> EconomyService::ApplyOnce(const Report& report
   if (!report.reportId.empty()) {
     if (auto earlier = store_.FindReport(report.accountId, report.reportId)) return *earlier;
   }
-  if (!pace_.Take(report.accountId + "/" + report.gameId + "/" + pace, clock_())) {
+  if (!pace.empty() && !pace_.Take(report.accountId + "/" + report.gameId + "/" + pace, clock_())) {
     return Reply::Refusal(429, "too_many_reports", kSlowDown);
   }
   PruneNowAndThen(report.now);
@@ -150,11 +150,12 @@ Reply EconomyService::AddXp(const json& body, std::string_view authorization) {
   auto id = ReportIdOf(body);
   if (auto* refusal = std::get_if<Reply>(&id)) return *refusal;
   // A refresh (nothing to add) is no race, and counting it twice changes
-  // nothing: its id is not kept.
+  // nothing: its id is not kept, and it keeps no pace (every menu visit and
+  // sign-in asks for the total).
   const bool refresh = toAdd == 0;
   const Report report{std::get<std::string>(who), std::get<const GameConfig*>(game)->id,
                       refresh ? std::string() : std::get<std::string>(id), clock_() / 1000};
-  const std::string pace = refresh ? "xp-refresh" : "xp";
+  const std::string pace = refresh ? std::string() : "xp";
   auto applied = ApplyOnce(report, pace, [&] { return store_.ApplyXpReport(report, toAdd, existing); });
   if (auto* refusal = std::get_if<Reply>(&applied)) return *refusal;
   const ReportAnswer& a = std::get<ReportAnswer>(applied);

@@ -146,7 +146,8 @@ bool HttpApi::IsKnownPath(const std::string& path) const {
     if (route.path == path) return true;
   }
   for (const char* p : {kAddXpPath, kCalculateCoinsPath, kOnboardingRewardsPath, kAddEventPath, kLiveSheetPath,
-                        kTestSheetPath, kCountryPath, kHealthPath}) {
+                        kTestSheetPath, kCountryPath, kHealthPath, AccountService::kResetPagePath,
+                        ReferralService::kPath}) {
     if (path == p) return true;
   }
   const std::string prefix = OnboardingService::kPicturePath;
@@ -323,6 +324,7 @@ void HttpApi::Install(httplib::Server& server) {
   route(kHealthPath, 0, [](const httplib::Request&, httplib::Response& res) {
     Write(res, Reply{200, {{"error", false}, {"message", "ok"}}});
   });
+  InstallFamilyRoutes(server);
   // The pictures are known by name from the reward file; any other name is
   // simply not there.
   server.Get(std::string(OnboardingService::kPicturePath) + "([a-z0-9-]+\\.png)",

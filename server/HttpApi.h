@@ -8,6 +8,7 @@
 #include "server/EconomyService.h"
 #include "server/OnboardingService.h"
 #include "server/ProfileService.h"
+#include "server/ReferralService.h"
 #include "server/ServerConfig.h"
 
 namespace httplib {
@@ -51,6 +52,8 @@ class HttpApi {
     OnboardingService& onboarding;
     AnalyticsService& analytics;
     ContentService& content;
+    // Optional, so that a server without it still builds its routes.
+    ReferralService* referral = nullptr;
   };
 
   HttpApi(Services services, const ServerConfig& config);
@@ -59,6 +62,8 @@ class HttpApi {
  private:
   // Only our own paths are ever written to the log.
   bool IsKnownPath(const std::string& path) const;
+  // The reset page and the referral code (HttpFamilyRoutes.cpp).
+  void InstallFamilyRoutes(httplib::Server& server);
 
   Services services_;
   const ServerConfig& config_;

@@ -1,7 +1,9 @@
 #include "server/ProfileService.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "server/ReferralCode.h"
 #include "server/Utf8.h"
 
 namespace server {
@@ -22,6 +24,20 @@ nlohmann::ordered_json SplitHobbies(const std::string& text) {
   return list;
 }
 
+std::string Lower(std::string_view text) {
+  std::string out;
+  for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The name as the list spells it, or nullptr when it is not on the list.
+const std::string* Allowed(const std::vector<std::string>& list, std::string_view name) {
+  for (const auto& allowed : list) {
+    if (Lower(allowed) == Lower(name)) return &allowed;
+  }
+  return nullptr;
+}
+
 bool FitsIn(const std::string& text, size_t most) {
   auto length = Utf8::Length(text);
   return length && *length <= most;
@@ -32,13 +48,21 @@ bool FitsIn(const std::string& text, size_t most) {
 ProfileService::ProfileService(AccountService& accounts, Store& store, const ServerConfig& config)
     : accounts_(accounts), store_(store), config_(config) {}
 
-std::string ProfileService::ReferralCodeOf(const std::string& accountId) {
-  std::string code = "GD";
-  for (size_t i = 0; i < accountId.size() && code.size() < 10; ++i) {
-    code += static_cast<char>(std::toupper(static_cast<unsigned char>(accountId[i])));
-  }
-  return code;
+// The tiles of the game's two pickers (assets/data/profile-tiles.json; a
+// test keeps the two lists the same).
+const std::vector<std::string>& ProfileService::HobbyNames() {
+  static const std::vector<std::string> names = {"Drawing", "Reading",  "Music", "Dancing", "Football", "Swimming",
+                                                 "Chess",   "Cooking",  "Coding", "Science", "Animals", "Cycling"};
+  return names;
 }
+
+const std::vector<std::string>& ProfileService::GameNames() {
+  static const std::vector<std::string> names = {"Sprintvale",   "Glyph Dash",   "Word Woods",
+                                                 "Number Ninja", "Puzzle Peaks", "Star Speller"};
+  return names;
+}
+
+std::string ProfileService::ReferralCodeOf(const std::string& accountId) { return ReferralCode::For(accountId); }
 
 Reply ProfileService::GetProfile(std::string_view authorization) {
   auto who = accounts_.Authenticate(authorization);
@@ -65,7 +89,7 @@ Reply ProfileService::GetProfile(std::string_view authorization) {
                                  {"orvanes", store_.GetProgress(a.id).tokari},
                                  {"brainPoints", xp},
                                  {"country", a.country},
-                                 {"referralCode", ReferralCodeOf(a.id)},
+                                 {"referralCode", store_.ReferralCodeOf(a.id).value_or(ReferralCodeOf(a.id))},
                                  {"coinsList", coins},
                                  {"creationTime", a.createdAt},
                                  {"show_onboarding_reward", a.showOnboardingReward}};
@@ -77,14 +101,18 @@ Reply ProfileService::SetHobbies(const FormBody& form, std::string_view authoriz
   if (auto* refusal = std::get_if<Reply>(&who)) return *refusal;
   const std::string* hobbies = form.Find("hobbies");
   if (!hobbies) return Reply::Refusal(400, "missing_field: hobbies", kTryAgain);
-  nlohmann::ordered_json list = SplitHobbies(*hobbies);
-  if (list.size() > kMaxHobbies) return Reply::Refusal(400, "too_many: hobbies", kTryAgain);
-  for (const auto& h : list) {
-    if (h.get<std::string>().empty() || !FitsIn(h.get<std::string>(), kMaxHobby)) {
-      return Reply::Refusal(400, "bad_hobby", kTryAgain);
-    }
+  nlohmann::ordered_json typed = SplitHobbies(*hobbies);
+  if (typed.size() > kMaxHobbies) return Reply::Refusal(400, "too_many: hobbies", kTryAgain);
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  std::string kept;
+  for (const auto& h : typed) {
+    const std::string* name = Allowed(HobbyNames(), h.get<std::string>());
+    if (!name) return Reply::Refusal(400, "bad_hobby", kTryAgain);
+    if (std::find(list.begin(), list.end(), *name) != list.end()) return Reply::Refusal(400, "bad_hobby", kTryAgain);
+    list.push_back(*name);
+    kept += (kept.empty() ? "" : ",") + *name;
   }
-  if (!store_.SetHobbies(std::get<Account>(who).id, *hobbies)) {
+  if (!store_.SetHobbies(std::get<Account>(who).id, kept)) {
     return Reply::Refusal(401, "invalid_token", "Please sign in again.");
   }
   return Reply{200, {{"error", false}, {"message", "Hobbies saved"}, {"data", {{"hobbies", list}}}}};
@@ -96,10 +124,12 @@ Reply ProfileService::SetFavouriteGame(const FormBody& form, std::string_view au
   const std::string* game = form.Find("game");
   if (!game) return Reply::Refusal(400, "missing_field: game", kTryAgain);
   if (!FitsIn(*game, kMaxGame)) return Reply::Refusal(400, "too_long: game", kTryAgain);
-  if (!store_.SetFavouriteGame(std::get<Account>(who).id, *game)) {
+  const std::string* name = Allowed(GameNames(), *game);
+  if (!name) return Reply::Refusal(400, "bad_game", kTryAgain);
+  if (!store_.SetFavouriteGame(std::get<Account>(who).id, *name)) {
     return Reply::Refusal(401, "invalid_token", "Please sign in again.");
   }
-  return Reply{200, {{"error", false}, {"message", "Favourite game saved"}, {"data", {{"game", *game}}}}};
+  return Reply{200, {{"error", false}, {"message", "Favourite game saved"}, {"data", {{"game", *name}}}}};
 }
 
 }  // namespace server

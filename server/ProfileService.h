@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/AccountService.h"
 #include "server/FormBody.h"
@@ -15,7 +16,8 @@ namespace server {
 // token came with the request.
 class ProfileService {
  public:
-  static constexpr size_t kMaxHobbies = 10;
+  // The game picks three; a request that names more is not the game's.
+  static constexpr size_t kMaxHobbies = 3;
   static constexpr size_t kMaxHobby = 40;  // code points, also for the game
   static constexpr size_t kMaxGame = 100;
 
@@ -24,6 +26,10 @@ class ProfileService {
   Reply GetProfile(std::string_view authorization);
   Reply SetHobbies(const FormBody& form, std::string_view authorization);
   Reply SetFavouriteGame(const FormBody& form, std::string_view authorization);
+
+  // What a player may pick: the tiles of the game's pickers.
+  static const std::vector<std::string>& HobbyNames();
+  static const std::vector<std::string>& GameNames();
 
   // The player's own code to hand to friends: fixed for the account.
   static std::string ReferralCodeOf(const std::string& accountId);

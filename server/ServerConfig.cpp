@@ -279,6 +279,8 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
   r.Path("sheet_file", c.sheetFile, base);
   r.Path("test_sheet_file", c.testSheetFile, base);
   r.Path("onboarding_rewards_file", c.onboardingRewardsFile, base);
+  r.Path("outbox_dir", c.outboxDir, base);
+  r.Integer("referral_tokari", c.referralTokari, 0, 100000);
   r.Text("public_url", c.publicUrl);
   if (!c.publicUrl.empty() && c.publicUrl.rfind("http://", 0) != 0 && c.publicUrl.rfind("https://", 0) != 0) {
     throw ConfigError("\"public_url\" must start with http:// or https://");

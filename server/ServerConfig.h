@@ -40,7 +40,14 @@ struct ServerConfig {
   // still works (an answer lost on the way); later, its reuse revokes its
   // whole chain.
   int64_t refreshTokenGraceSeconds = 60;
-  int64_t resetCodeLifetimeSeconds = 3600;
+  // A password reset link works for 30 minutes, once.
+  int64_t resetCodeLifetimeSeconds = 1800;
+  // Where the messages a mail server would send are written, one ".eml" file
+  // each (the server sends no mail itself); empty: "outbox" beside the
+  // database. The command line's --outbox takes precedence.
+  std::filesystem::path outboxDir;
+  // Premium currency a referral credits to both players.
+  int64_t referralTokari = 50;
   size_t maxBodyBytes = 16 * 1024;
   // The key the game's token address carries in its query ("?key=..."); when
   // empty, any key or none is accepted.

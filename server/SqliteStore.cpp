@@ -101,7 +101,7 @@ CREATE TABLE analytics_events (
 // handed in, so that its reuse can be seen (RefreshTokenChain). Until now a
 // row with a parent was a token not yet used, and a used one had its one
 // child: that child's creation is when it was used.
-constexpr const char* kSchemaV3 = R"sql(
+constexpr const char* kSchemaRefreshChains = R"sql(
 ALTER TABLE refresh_tokens ADD COLUMN chain_id TEXT;
 ALTER TABLE refresh_tokens ADD COLUMN used_at INTEGER;
 UPDATE refresh_tokens SET used_at =
@@ -138,12 +138,36 @@ CREATE TABLE economy_reports (
 CREATE INDEX economy_reports_by_time ON economy_reports(created_at);
 )sql";
 
+// Siblings may share a parent's address: it moves to a column that is not
+// unique (the old one stays, always NULL). Each registered player gets one
+// referral code, and each account can be referred once.
+constexpr const char* kSchemaSiblingsAndReferrals = R"sql(
+ALTER TABLE accounts ADD COLUMN parent_email_key TEXT;
+UPDATE accounts SET parent_email_key = email_key, email_key = NULL;
+CREATE INDEX accounts_by_parent_email ON accounts(parent_email_key);
+CREATE TABLE referral_codes (
+  code_key   TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL UNIQUE REFERENCES accounts(id) ON DELETE CASCADE
+);
+CREATE TABLE referrals (
+  referred_id TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  referrer_id TEXT REFERENCES accounts(id) ON DELETE SET NULL,
+  tokari      INTEGER NOT NULL,
+  at          INTEGER NOT NULL
+);
+CREATE INDEX referrals_by_referrer ON referrals(referrer_id);
+)sql";
+
 // What the game can hold in a 32-bit balance.
 constexpr int64_t kMaxBalance = 2147483647;
 
-constexpr const char* kAccountColumns =
+}  // namespace
+
+const char* const SqliteStore::kAccountColumns =
     "SELECT id, registered, username, email, name, age, password_hash, created_at, time_zone_id, game_name, "
     "hobbies, favourite_game, show_onboarding_reward FROM accounts ";
+
+namespace {
 
 // SQLite copies the database file's permissions to its -wal and -shm files, so
 // making the file first with owner-only rights covers all three.
@@ -157,7 +181,8 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
   static const std::vector<SqliteMigration> migrations = {
-      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds}};
+      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaRefreshChains}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds},
+      {6, kSchemaSiblingsAndReferrals}};
   return migrations;
 }
 
@@ -262,6 +287,10 @@ std::optional<Account> SqliteStore::FindAccountWhere(const char* sql, const std:
   SqliteStatement select(db_, sql, statements_);
   select.BindText(1, value);
   if (!select.Step()) return std::nullopt;
+  return ReadAccount(select);
+}
+
+Account SqliteStore::ReadAccount(SqliteStatement& select) {
   Account a;
   a.id = select.Text(0);
   a.registered = select.Int(1) != 0;
@@ -285,7 +314,8 @@ std::optional<Account> SqliteStore::FindAccount(const std::string& id) {
 }
 
 std::optional<Account> SqliteStore::FindAccountByEmailKey(const std::string& emailKey) {
-  static const std::string sql = std::string(kAccountColumns) + "WHERE email_key = ?";
+  static const std::string sql =
+      std::string(kAccountColumns) + "WHERE parent_email_key = ? AND registered = 1 ORDER BY registered_at LIMIT 1";
   return FindAccountWhere(sql.c_str(), emailKey);
 }
 
@@ -308,13 +338,8 @@ RegisterOutcome SqliteStore::Register(const std::string& id, const Registration&
     taken.BindText(1, r.usernameKey);
     if (taken.Step()) return RegisterOutcome::UsernameTaken;
   }
-  {
-    SqliteStatement taken(db_, "SELECT 1 FROM accounts WHERE email_key = ?");
-    taken.BindText(1, r.emailKey);
-    if (taken.Step()) return RegisterOutcome::EmailTaken;
-  }
   SqliteStatement(db_,
-                  "UPDATE accounts SET registered = 1, username = ?, username_key = ?, email = ?, email_key = ?, "
+                  "UPDATE accounts SET registered = 1, username = ?, username_key = ?, email = ?, parent_email_key = ?, "
                   "name = ?, age = ?, password_hash = ?, game_name = CASE WHEN ? = '' THEN game_name ELSE ? END, "
                   "referral_code = ?, onboarding_reward = ?, registered_at = ? WHERE id = ?")
       .BindText(1, r.username)
@@ -338,6 +363,7 @@ RegisterOutcome SqliteStore::Register(const std::string& id, const Registration&
 bool SqliteStore::DeleteAccount(const std::string& id) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
+  ForgetInAnalytics(id);
   SqliteStatement(db_, "DELETE FROM accounts WHERE id = ?").BindText(1, id).Run();
   bool deleted = sqlite3_changes(db_) > 0;
   transaction.Commit();
@@ -588,7 +614,9 @@ void SqliteStore::RecordPasswordReset(const PasswordReset& reset) {
       .BindInt(3, reset.createdAt)
       .BindInt(4, reset.expiresAt)
       .Run();
-  nlohmann::ordered_json body = {{"code", reset.code}, {"expires_at", reset.expiresAt}};
+  // The code itself goes only into the message the parent receives: the
+  // database keeps its hash.
+  nlohmann::ordered_json body = {{"expires_at", reset.expiresAt}};
   SqliteStatement(db_, "INSERT INTO outbox (account_id, recipient, kind, body, created_at) VALUES (?, ?, ?, ?, ?)")
       .BindText(1, reset.accountId)
       .BindText(2, reset.recipient)

@@ -16,6 +16,8 @@ struct sqlite3;
 
 namespace server {
 
+class SqliteStatement;
+
 // The embedded store: one SQLite file in WAL mode (readers never wait for the
 // writer), foreign keys on so that deleting an account deletes what hangs on
 // it. One connection, used by one request thread at a time; a second one
@@ -64,6 +66,13 @@ class SqliteStore : public Store {
   void RevokeAllRefreshTokens(const std::string& accountId) override;
   void RecordPasswordReset(const PasswordReset& reset) override;
   std::vector<OutboxMessage> ListOutbox() override;
+  std::vector<Account> FindRegisteredAccountsByEmailKey(const std::string& emailKey) override;
+  std::optional<std::string> CompletePasswordReset(const std::string& codeHash, int64_t now,
+                                                   const std::string& passwordHash) override;
+  bool KeepReferralCode(const std::string& accountId, const std::string& codeKey) override;
+  std::optional<std::string> ReferralCodeOf(const std::string& accountId) override;
+  ReferralOutcome Refer(const std::string& accountId, const std::string& codeKey, int64_t tokari,
+                        int64_t now) override;
   bool TakeRateSlot(const std::string& bucket, int64_t now, int64_t windowSeconds, int limit) override;
   void PruneRateEvents(int64_t before) override;
   int64_t CountRateEvents(const std::string& bucket, int64_t after) override;
@@ -71,6 +80,12 @@ class SqliteStore : public Store {
 
  private:
   std::optional<Account> FindAccountWhere(const char* sql, const std::string& value);
+  // The columns ReadAccount reads, in its order, with "FROM accounts ".
+  static const char* const kAccountColumns;
+  static Account ReadAccount(SqliteStatement& select);
+  // Inside a transaction, with the lock held: drops the analytics documents
+  // that name the account (its id, user name or address).
+  void ForgetInAnalytics(const std::string& accountId);
   bool SetAccountText(const char* sql, const std::string& accountId, const std::string& value);
   // `kind` and `added` go into the answer (and the report's row).
   std::optional<ReportAnswer> UpsertBalance(const char* sql, const char* kind, const Report& report, int64_t added,

@@ -58,7 +58,12 @@ struct Registration {
   int64_t registeredAt = 0;
 };
 
-enum class RegisterOutcome { Registered, NoSuchAccount, AlreadyRegistered, UsernameTaken, EmailTaken };
+// A parent's e-mail may be shared by siblings, so an address is never
+// "taken"; only user names are unique.
+enum class RegisterOutcome { Registered, NoSuchAccount, AlreadyRegistered, UsernameTaken };
+
+// What became of a friend's referral code.
+enum class ReferralOutcome { Referred, UnknownCode, OwnCode, AlreadyReferred, NoSuchAccount };
 
 // What a player has earned. Registration turns the same account into a
 // registered one, so all of it stays.
@@ -150,8 +155,8 @@ class Store {
   virtual std::optional<Account> FindAccountByUsernameKey(const std::string& usernameKey) = 0;
   // Turns the anonymous account `id` into a registered one.
   virtual RegisterOutcome Register(const std::string& id, const Registration& registration) = 0;
-  // Deletes the account and everything that belongs to it; false when there
-  // was no such account.
+  // Deletes the account and everything that belongs to it (its analytics
+  // documents lose every trace of it); false when there was no such account.
   virtual bool DeleteAccount(const std::string& id) = 0;
 
   virtual Progress GetProgress(const std::string& accountId) = 0;
@@ -200,6 +205,24 @@ class Store {
 
   virtual void RecordPasswordReset(const PasswordReset& reset) = 0;
   virtual std::vector<OutboxMessage> ListOutbox() = 0;
+
+  // ---- families, resets and referrals ------------------------------------
+  // Every registered account under a parent's address (siblings share one).
+  virtual std::vector<Account> FindRegisteredAccountsByEmailKey(const std::string& emailKey) = 0;
+  // Uses up the reset code with hash `codeHash` when it is still valid at
+  // `now`: sets the new password and forgets every reset code of the account,
+  // in one transaction (the caller then revokes its refresh tokens). The account, or nullopt
+  // for an unknown, used or expired code.
+  virtual std::optional<std::string> CompletePasswordReset(const std::string& codeHash, int64_t now,
+                                                           const std::string& passwordHash) = 0;
+  // The account's own referral code; kept once it is registered.
+  // False when another account has that code already.
+  virtual bool KeepReferralCode(const std::string& accountId, const std::string& codeKey) = 0;
+  virtual std::optional<std::string> ReferralCodeOf(const std::string& accountId) = 0;
+  // Records that `accountId` was referred by the owner of `codeKey` and
+  // credits `tokari` to both: once per account, whichever way the code came.
+  virtual ReferralOutcome Refer(const std::string& accountId, const std::string& codeKey, int64_t tokari,
+                                int64_t now) = 0;
 
   // Counts one attempt in `bucket` unless `limit` attempts were already made
   // within the last `windowSeconds`; false when the limit is reached.

@@ -26,8 +26,10 @@
 #include "server/HangUpWatcher.h"
 #include "server/HttpApi.h"
 #include "server/OnboardingService.h"
+#include "server/MailOutbox.h"
 #include "server/ProfileService.h"
 #include "server/ReloadControl.h"
+#include "server/ReferralService.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteStore.h"
 
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   int port = 8470;
   std::string dbPath;
   std::string configPath;
+  std::string outboxPath;
   app.add_option("--host", host, "address to listen on (loopback unless you mean to serve a network)")
       ->capture_default_str();
   app.add_option("--port", port, "port to listen on; 0 picks a free one")
@@ -78,6 +81,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   app.add_option("--db", dbPath, "SQLite database file (default: " + DefaultDatabase().string() + ")");
   app.add_option("--config", configPath, "JSON configuration file (default: built-in settings)");
+  app.add_option("--outbox", outboxPath,
+                 "folder for the messages a mail server would send, one .eml file each (default: \"outbox\" beside "
+                 "the database)");
   bool exitWithParent = false;
   app.add_flag("--exit-with-parent", exitWithParent,
                "stop when the process that started this one ends (the game runs its own server so)");
@@ -149,8 +155,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<server::ReloadControl> reloadControl;
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
+  const std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
   try {
-    std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     store = std::make_unique<server::SqliteStore>(db);
     reloadControl = std::make_unique<server::ReloadControl>(db);
@@ -161,13 +167,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::filesystem::path outboxFolder = !outboxPath.empty()          ? std::filesystem::path(outboxPath)
+                                       : !config.outboxDir.empty() ? config.outboxDir
+                                                                   : std::filesystem::absolute(db).parent_path() / "outbox";
+  server::MailOutbox outbox(outboxFolder);
+  service->SetOutbox(&outbox);
   server::EconomyService economy(*service, *store, config);
+  server::ReferralService referral(*service, *store, config);
   server::ProfileService profile(*service, *store, config);
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral}, config);
   api.Install(http);
 
   int bound = port;
@@ -181,8 +193,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   http.WidenBacklog(kListenBacklog);
-  onboarding.SetPublicUrl(config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound)
-                                                   : config.publicUrl);
+  const std::string publicUrl =
+      config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound) : config.publicUrl;
+  onboarding.SetPublicUrl(publicUrl);
+  service->SetPublicUrl(publicUrl);
   if (!IsLoopback(host)) {
     std::fprintf(stderr,
                  "glyphdash-server: listening on %s, which other machines can reach; put it behind HTTPS before "

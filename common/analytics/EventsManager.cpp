@@ -29,6 +29,15 @@ engine::StaticReset reset([] {
   EventsManager::instance = nullptr;
   sent.clear();
 });
+
+// The log line of an event: its name only. The document carries the
+// player's identity (id, a child's name, a parent's e-mail address), which
+// stays out of the log file.
+std::string LogText(const std::string& json) {
+  auto doc = engine::json::Json::parse(json, nullptr, false);
+  if (!doc.is_object() || !doc.contains("event") || !doc["event"].is_string()) return "(an event)";
+  return doc["event"].get<std::string>();
+}
 }  // namespace
 
 std::string EventsManager::BuildEvent(const std::string& eventName, const std::optional<std::string>& propertyKey,
@@ -67,7 +76,7 @@ void EventsManager::OnLevelCompleteEvent(engine::MonoBehaviour* caller) {
 
 void EventsManager::Send(engine::MonoBehaviour* caller, const std::string& json) {
   std::string base = engine::Settings::GetString(kServiceUrlSetting);
-  engine::Log::Info("Event:  " + json);
+  engine::Log::Info("Event:  " + LogText(json));
   if (base.empty()) return;  // no analytics service configured
   while (!base.empty() && base.back() == '/') base.pop_back();
   std::string uri = base + kEventPath;

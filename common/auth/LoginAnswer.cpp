@@ -8,6 +8,13 @@ namespace {
 
 template <class Answer>
 Answer Store(Answer answer, UserAuthenticationToken* holder) {
+  // An acceptance without tokens signs nobody in: storing it would replace
+  // a working sign-in with an empty one.
+  if (!answer.error && (answer.data.accessToken.empty() || answer.data.refreshToken.empty())) {
+    answer.error = true;
+    if (answer.message.empty()) answer.message = "The game's server did not sign you in. Please try again.";
+    return answer;
+  }
   if (!answer.error) {
     answer.data.isRegisteredUser = true;
     if (holder) holder->Store(answer.data);

@@ -47,6 +47,7 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     Finish(false);
     co_return;
   }
+  const unsigned signIn = holder->signInGeneration();
   const engine::WebRequest::Form form = {{"grant_type", "refresh_token"},
                                          {"refresh_token", holder->token().refreshToken}};
   auto request = engine::WebRequest::Post(REFRESH_TOKEN_API(), form);
@@ -62,6 +63,13 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     Finish(false);
     co_return;
   }
+  if (current->signInGeneration() != signIn) {
+    // The player logged out (or in) while this was on its way: the answer
+    // belongs to a sign-in that is no longer stored.
+    engine::Log::Info("A token refresh for an earlier sign-in was dropped");
+    Finish(false);
+    co_return;
+  }
   auto next = NewToken(request->text(), current->token().isRegisteredUser);
   if (!next) {
     // Storing half an answer would lose the account; the old token stays.
@@ -69,7 +77,7 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
     Finish(false);
     co_return;
   }
-  current->Store(*next);
+  current->StoreRefreshed(*next);
   isRefreshed = true;
   Finish(true);
   OnRefreshToken.Invoke();

@@ -26,7 +26,17 @@ bool UserAuthenticationToken::IsUserLoggedIn() const { return !token_.accessToke
 bool UserAuthenticationToken::IsRegisteredUser() const { return IsUserLoggedIn() && token_.isRegisteredUser; }
 
 void UserAuthenticationToken::Store(const AuthenticationToken& value) {
+  ++generation_;
   token_ = value;
+  Write();
+}
+
+void UserAuthenticationToken::StoreRefreshed(const AuthenticationToken& value) {
+  token_ = value;
+  Write();
+}
+
+void UserAuthenticationToken::Write() {
   if (tokenStorage) {
     tokenStorage->Save(token_, filename);
   } else {
@@ -36,6 +46,7 @@ void UserAuthenticationToken::Store(const AuthenticationToken& value) {
 }
 
 void UserAuthenticationToken::Logout() {
+  ++generation_;
   token_ = AuthenticationToken{};
   if (tokenStorage) tokenStorage->Delete(filename);
   engine::Log::Info("Auth Deleted");

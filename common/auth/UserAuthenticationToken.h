@@ -30,15 +30,23 @@ class UserAuthenticationToken : public engine::MonoBehaviour {
   bool IsUserLoggedIn() const;
   // Logged in with a registered account.
   bool IsRegisteredUser() const;
-  // Makes it the current token and writes the file.
+  // Makes it the current token and writes the file: a new sign-in.
   void Store(const AuthenticationToken& value);
+  // The same sign-in with fresh tokens (a refresh).
+  void StoreRefreshed(const AuthenticationToken& value);
   // Forgets the token and deletes the file.
   void Logout();
+  // Changes with every new sign-in and every logout, not with a refresh: an
+  // answer for an earlier sign-in can tell that it came too late.
+  unsigned signInGeneration() const { return generation_; }
 
   void Awake() override;
 
  private:
+  void Write();
+
   AuthenticationToken token_;
+  unsigned generation_ = 0;
 };
 
 }  // namespace Orvane::Common::Authentication

@@ -271,3 +271,24 @@ TEST_F(AuthenticationTokenTest, TheRefreshRecordGivesItsOwnFieldOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A logout while a refresh is on its way: the answer carries the old
+// account's tokens and must not come back over the new sign-in.
+TEST_F(AuthenticationTokenTest, ARefreshForASignInNoLongerStoredIsDropped) {
+  for (bool loginInBetween : {false, true}) {
+    SCOPED_TRACE(loginInBetween ? "another sign-in stored" : "logged out");
+    holder->Store(Token("access-old", true));
+    const std::string ok = R"({"id_token":"a2","refresh_token":"r2","expires_in":"3600"})";
+    transport->EnqueuePost(kTokenUrl, Answer::Json(ok).After(2));
+    refresher->RefreshToken(nullptr);
+    holder->Logout();
+    if (loginInBetween) holder->Store(Token("access-guest", false));
+    Frames(5);
+    EXPECT_EQ(holder->token().accessToken, loginInBetween ? "access-guest" : "");
+    EXPECT_FALSE(holder->token().isRegisteredUser);
+  }
+}
+
+}  // namespace

@@ -102,13 +102,22 @@ TEST_F(EventsManagerTest, AnEventNamesNoChildAndNoParentButKeepsItsShape) {
   EXPECT_EQ(body["user_id"], "u1") << "the account's id is what links an event to a player";
 }
 
+TEST_F(EventsManagerTest, TheLogShowsTheEventsNameButNoIdentity) {
+  Make();
+  engine::Log::ClearCapture();
+  EventsManager::userID = "u-4711";
+  EventsManager::OnEvent("app-initialised");
+  ASSERT_TRUE(engine::Log::Contains("Event:  app-initialised"));
+  EXPECT_FALSE(engine::Log::Contains("u-4711", true));
+}
+
 TEST_F(EventsManagerTest, WithoutAServiceAddressNothingIsSent) {
   engine::Settings::LoadText(R"({"analytics":{"serviceUrl":""}})");
   Make();
   EventsManager::OnEventWithEmptyFields("app-open");
   Frames(2);
   EXPECT_TRUE(transport->requests().empty());
-  EXPECT_TRUE(engine::Log::Contains("\"event\":\"app-open\"", true));
+  EXPECT_TRUE(engine::Log::Contains("Event:  app-open"));
 }
 
 TEST_F(EventsManagerTest, ASecondCopyRemovesItselfAndTheFirstStays) {

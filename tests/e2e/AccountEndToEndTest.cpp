@@ -380,9 +380,9 @@ TEST_F(AccountEndToEnd, OnePlayersTokenCannotDeleteAnotherPlayer) {
   deletion->OnDeleteUserSuccessfulEvent.AddListener([&](const DeleteUserReturnData&) { deleted.push_back("deleted"); });
   deletion->OnDeleteUserFailEvent.AddListener(
       [&](const NetworkError& e) { deleted.push_back(e.message + " " + std::to_string(e.code)); });
-  deleteChannel->RaiseEvent({});  // Ali's token again: that account is gone
+  deleteChannel->RaiseEvent({});  // Ali's token again: gone already, and asking again does no harm
   ASSERT_TRUE(RunUntil([&] { return !deleted.empty(); }));
-  EXPECT_EQ(deleted, std::vector<std::string>{"Protocol Error 401"});
+  EXPECT_EQ(deleted, std::vector<std::string>{"deleted"});
   EXPECT_FALSE(Refresh()) << "Ali's refresh token went with the account";
 
   holder->Logout();

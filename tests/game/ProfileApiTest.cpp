@@ -75,16 +75,18 @@ TEST_F(ProfileApiTest, WithoutATokenNothingIsSentAndTheCallerHearsAFailure) {
   EXPECT_TRUE(failed);
 }
 
-TEST_F(ProfileApiTest, ARefusalOrAFailureHandsOnTheLastGoodProfileOrAFailure) {
+// The last profile may be another child's (a logout in between): a failed
+// fetch never hands it on again.
+TEST_F(ProfileApiTest, ARefusalOrAFailureAppliesNothingAndReachesOnlyTheFailure) {
   struct Case {
     const char* name;
     bool earlierProfile;
     Answer answer;
-    bool expectProfile;  // the callback hears the last good profile
+    bool expectProfile;
   } cases[] = {
-      {"refused in the envelope", true, Answer::Json(R"({"error":true,"message":"no","data":{}})"), false},
-      {"server down, a profile seen", true, Answer::ConnectionFailure(), true},
-      {"server error, a profile seen", true, Answer::Status(500, R"({"error":true,"message":"boom"})"), true},
+      {"refused in the envelope", true, Answer::Json(R"({"error":true,"message":"no","data":{"userId":"x"}})"), false},
+      {"server down, a profile seen", true, Answer::ConnectionFailure(), false},
+      {"server error, a profile seen", true, Answer::Status(500, R"({"error":true,"message":"boom"})"), false},
       {"server down, no profile yet", false, Answer::ConnectionFailure(), false},
   };
   for (auto& c : cases) {
@@ -104,13 +106,16 @@ TEST_F(ProfileApiTest, ARefusalOrAFailureHandsOnTheLastGoodProfileOrAFailure) {
     EXPECT_EQ(heard.has_value(), c.expectProfile);
     EXPECT_EQ(failed, !c.expectProfile);
     if (heard) EXPECT_EQ(heard->userId, "u-17");
-    if (c.earlierProfile) EXPECT_EQ(ProfileAPI::profile.userId, "u-17") << "the good profile stays";
+    if (c.earlierProfile) {
+      EXPECT_EQ(ProfileAPI::profile.userId, "u-17") << "the good profile stays";
+      EXPECT_EQ(ProfileAPI::profileJO.value("userId", ""), "u-17") << "a refusal's data is no profile";
+    }
     Restart();
     engine::WebSystem::SetTransport(transport);
   }
 }
 
-TEST_F(ProfileApiTest, WhenASecondFetchStartsFirstBothAnswersGoToTheSecondCaller) {
+TEST_F(ProfileApiTest, TwoFetchesInFlightEachAnswerTheirOwnCaller) {
   SignIn();
   auto* api = MakeApi();
   transport->EnqueueGet(kProfileUrl, Answer::Json(kProfileAnswer));
@@ -119,8 +124,8 @@ TEST_F(ProfileApiTest, WhenASecondFetchStartsFirstBothAnswersGoToTheSecondCaller
   api->GetProfile([&](const Profile&) { ++first; });
   api->GetProfile([&](const Profile&) { ++second; });
   Frames(3);
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 2);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
 }
 
 TEST_F(ProfileApiTest, HobbiesAndTheFavouriteGameGoAsOneFieldFormsAndEveryAnswerEndsTheWait) {
@@ -176,7 +181,7 @@ TEST_F(ProfileUITest, TheProfileFillsTheScreenAndIsAnnouncedBeforeTheCallerHears
   EXPECT_EQ(order, (std::vector<std::string>{"event:u-17", "callback:u-17"}));
   EXPECT_EQ(screen->orvaneIDText->text, "maple_fox");
   EXPECT_EQ(screen->nameText->text, "Mia");
-  EXPECT_EQ(screen->emailText->text, "parent@example.org");
+  EXPECT_EQ(screen->emailText->text, "p•••@example.org") << "the parent's address, masked";
   EXPECT_EQ(screen->tokariText->text, "35");
   EXPECT_EQ(screen->xpText->text, "1200");
   EXPECT_EQ(screen->referralCodeText->text, "MIA-42");

@@ -85,7 +85,7 @@ TEST_F(ShellScenesTest, ASecondCopyOfTheControllerRemovesItselfAndAppOpenGoesOut
   EXPECT_EQ(world->FindObjectsOfType<MainMenuUI>(true).size(), 1u);
   hc()->OnButtonSoundPlay.Invoke();
   EXPECT_EQ(heard, 1) << "listeners stay on the first controller";
-  EXPECT_EQ(LogCount("\"event\":\"app-open\""), 1);
+  EXPECT_EQ(LogCount("Event:  app-open"), 1);
 }
 
 TEST_F(ShellScenesTest, ThePopupAnswersThroughItsCallback) {

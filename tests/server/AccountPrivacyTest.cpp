@@ -85,11 +85,8 @@ TEST_F(AccountPrivacyTest, ATakenNameIsAnsweredBeforeThePasswordIsHashed) {
   auto name = Register(accounts, other, "maplefox", "new%40example.com");
   EXPECT_EQ(name.status, 409);
   EXPECT_EQ(name.body["data"], "username_taken");
-  auto email = Register(accounts, other, "OtherFox", "FOX%40example.com");
-  EXPECT_EQ(email.status, 409);
-  EXPECT_EQ(email.body["data"], "email_taken");
-  EXPECT_EQ(store.registrations, 1) << "neither refusal hashed a password";
-  EXPECT_EQ(Register(accounts, other, "OtherFox", "other%40example.com").status, 200);
+  EXPECT_EQ(store.registrations, 1) << "the refusal hashed no password";
+  EXPECT_EQ(Register(accounts, other, "OtherFox", "FOX%40example.com").status, 200) << "siblings share an e-mail";
 }
 
 TEST_F(AccountPrivacyTest, RateBucketsNameNoAddressNoEmailAndNoUnkeyedHash) {

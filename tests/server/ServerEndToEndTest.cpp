@@ -2,6 +2,7 @@
 // the game speaks to it: forms in, JSON out.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <cctype>
 #include <ctime>
@@ -17,6 +18,9 @@
 #include "server/AccessTokenSigner.h"
 #include "server/Crypto.h"
 #include "server/HttpApi.h"
+#include "server/ProfileService.h"
+#include "server/ReferralService.h"
+#include "server/ResetPage.h"
 #include "server/SqliteStore.h"
 #include "support/TestWorld.h"
 
@@ -269,8 +273,8 @@ TEST_F(ServerEndToEnd, RegistrationTurnsTheAnonymousAccountIntoARegisteredOneWit
   // operation behaves the same.
   Player q = SignInAnonymously();
   ExpectRefusal(Register(q, "racefan7", "q@example.com", "lion-mane", "v3-sign-up"), 409, "username_taken");
-  ExpectRefusal(Register(q, "Quick9", "SAM.RACER@example.COM", "lion-mane", "v3-sign-up"), 409, "email_taken");
-  EXPECT_EQ(Register(q, "Quick9", "q@example.com", "lion-mane", "v3-sign-up").status, 200);
+  // A parent's address may be shared by siblings: it is never "taken".
+  EXPECT_EQ(Register(q, "Quick9", "SAM.RACER@example.COM", "lion-mane", "v3-sign-up").status, 200);
 }
 
 TEST_F(ServerEndToEnd, RegistrationChecksTheSameRulesAsTheGame) {
@@ -344,7 +348,19 @@ TEST_F(ServerEndToEnd, ResetForAnUnknownAddressIsAnsweredLikeOneForAKnownAddress
   ASSERT_EQ(outbox.size(), 1u) << "only the known address gets a message";
   EXPECT_EQ(outbox[0].recipient, "sam@example.com");
   EXPECT_EQ(outbox[0].kind, "password_reset");
-  std::string code = json::parse(outbox[0].body)["code"];
+  EXPECT_EQ(outbox[0].body.find("code"), std::string::npos) << "the database keeps no reset code";
+  std::vector<std::filesystem::path> messages;
+  for (const auto& entry : std::filesystem::directory_iterator(server_->Database().parent_path() / "outbox")) {
+    messages.push_back(entry.path());
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].extension(), ".eml");
+  std::ifstream in(messages[0]);
+  const std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(mail.find("To: <sam@example.com>\r\n"), std::string::npos) << mail;
+  const auto at = mail.find("code=");
+  ASSERT_NE(at, std::string::npos) << mail;
+  std::string code = mail.substr(at + 5, mail.find('\r', at) - at - 5);
   EXPECT_GE(code.size(), 20u);
   secrets_.insert(code);
 }
@@ -408,7 +424,9 @@ TEST_F(ServerEndToEnd, OnePlayersTokenCannotDeleteAnotherPlayer) {
   ASSERT_EQ(deleted.status, 200) << deleted.raw;
   EXPECT_EQ(deleted.body["error"], false);
 
-  ExpectRefusal(Post("auth-delete-user", {}, a.access), 401, "invalid_token");
+  // Asking again (the first answer was lost) does no harm.
+  Answer again = Post("auth-delete-user", {}, a.access);
+  EXPECT_EQ(again.status, 200) << again.raw;
   EXPECT_EQ(Refresh(a.refresh).status, 400) << "deletion revokes the refresh tokens";
   ExpectRefusal(Login("a@example.com", "", "apple-pie"), 401, "wrong_login");
   {
@@ -476,7 +494,7 @@ TEST_F(ServerEndToEnd, SignUpIsRateLimitedPerAccountAndPerAddressAndTakenNamesCo
   RegisteredPlayer("MapleFox", "fox@example.com", "maple-leaves");
   Player p = SignInAnonymously();
   ExpectRefusal(Register(p, "MapleFox", "new@example.com", "long-enough"), 409, "username_taken");
-  ExpectRefusal(Register(p, "OtherFox", "fox@example.com", "long-enough"), 409, "email_taken");
+  ExpectRefusal(Register(p, "maplefox", "other@example.com", "long-enough"), 409, "username_taken");
   ExpectRefusal(Register(p, "ThirdFox", "third@example.com", "long-enough"), 429, "too_many_attempts");
   Player q = SignInAnonymously();
   ExpectRefusal(Register(q, "MapleFox", "q@example.com", "long-enough"), 409, "username_taken");
@@ -590,6 +608,248 @@ TEST(ServerBinary, RefusesABadConfigurationWithExitCodeTwo) {
     EXPECT_NE(process.Stderr().find("access_token_lifetime_seconds"), std::string::npos) << process.Stderr();
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- families: siblings, reset by the outbox, referral codes, deletion ----
+
+class FamilyEndToEnd : public ServerEndToEnd {
+ protected:
+  std::filesystem::path Outbox() const { return server_->Database().parent_path() / "outbox"; }
+
+  // The link of the newest reset message to `to`.
+  std::string ResetLink(const std::string& to) {
+    std::string newest, link;
+    for (const auto& entry : std::filesystem::directory_iterator(Outbox())) {
+      std::ifstream in(entry.path());
+      const std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (mail.find("To: <" + to + ">") == std::string::npos || entry.path().filename().string() < newest) continue;
+      newest = entry.path().filename().string();
+      auto at = mail.find("http://");
+      link = mail.substr(at, mail.find('\r', at) - at);
+    }
+    if (auto code = link.find("code="); code != std::string::npos) secrets_.insert(link.substr(code + 5));
+    return link;
+  }
+
+  Answer SendReferral(const std::string& token, const std::string& code) {
+    return Send("POST", server::ReferralService::kPath, json({{"token", token}, {"referralCode", code}}).dump(),
+                "application/json");
+  }
+
+  std::string Query(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(server_->Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::string out = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  }
+};
+
+TEST_F(FamilyEndToEnd, SiblingsShareTheirParentsAddressAndTheirPasswordsTellThemApart) {
+  StartServer();
+  Player mia = RegisteredPlayer("Mia2015", "parent@example.com", "mia-secret");
+  Player leo = RegisteredPlayer("Leo2013", "Parent@Example.com", "leo-secret");
+  Answer asMia = Login("parent@example.com", "", "mia-secret");
+  ASSERT_EQ(asMia.status, 200) << asMia.raw;
+  EXPECT_EQ(SubjectOf(asMia.body["data"]["accessToken"]), mia.id);
+  Answer asLeo = Login("PARENT@example.com", "", "leo-secret");
+  EXPECT_EQ(SubjectOf(asLeo.body["data"]["accessToken"]), leo.id);
+
+  Answer wrong = Login("parent@example.com", "", "nobody-knows");
+  ExpectRefusal(wrong, 401, "wrong_login");
+  EXPECT_EQ(wrong.body["message"], "Wrong e-mail, user name or password");
+  EXPECT_EQ(Login("", "Nobody99", "nobody-knows").raw, wrong.raw);
+  EXPECT_EQ(Login("nobody@example.com", "", "nobody-knows").raw, wrong.raw);
+
+  // Two siblings with one password: only the user name can tell.
+  RegisteredPlayer("Ava2016", "parent@example.com", "mia-secret");
+  ExpectRefusal(Login("parent@example.com", "", "mia-secret"), 409, "username_needed");
+  EXPECT_EQ(SubjectOf(Login("", "mia2015", "mia-secret").body["data"]["accessToken"]), mia.id);
+}
+
+TEST_F(FamilyEndToEnd, TheResetLinkSetsANewPasswordOnceAndSignsTheOldSessionsOut) {
+  StartServer();
+  Player p = RegisteredPlayer("RaceFan7", "sam@example.com", "old-password");
+  Answer login = Login("", "RaceFan7", "old-password");
+  const std::string oldRefresh = login.body["data"]["refreshToken"];
+  ASSERT_EQ(Post("auth-reset-password", {{"email", "sam@example.com"}}).status, 200);
+  const std::string link = ResetLink("sam@example.com");
+  const std::string path = link.substr(link.find('/', 7));
+  ASSERT_EQ(path.rfind(std::string(server::AccountService::kResetPagePath) + "?code=", 0), 0u) << link;
+
+  httplib::Client client("127.0.0.1", server_->Port());
+  auto page = client.Get(path);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), server::ResetPage::kContentSecurityPolicy);
+  EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_EQ(page->body.find("<script"), std::string::npos);
+  EXPECT_NE(page->body.find("type=\"password\""), std::string::npos);
+
+  const std::string code = path.substr(path.find("code=") + 5);
+  auto submit = [&](const std::string& password, const std::string& again) {
+    secrets_.insert(password);
+    return client.Post(server::AccountService::kResetPagePath,
+                       FormEncode({{"code", code}, {"password", password}, {"confirmation", again}}), kForm);
+  };
+  auto mismatch = submit("new-password", "new-passwort");
+  EXPECT_EQ(mismatch->status, 400);
+  EXPECT_NE(mismatch->body.find("name=\"code\""), std::string::npos) << "the form stays for another try";
+  EXPECT_EQ(Login("", "RaceFan7", "old-password").status, 200) << "nothing changed yet";
+
+  auto done = submit("new-password", "new-password");
+  EXPECT_EQ(done->status, 200) << done->body;
+  ExpectRefusal(Login("", "RaceFan7", "old-password"), 401, "wrong_login");
+  EXPECT_EQ(Login("", "RaceFan7", "new-password").status, 200);
+  EXPECT_EQ(Refresh(oldRefresh).status, 400) << "every old session is signed out";
+  EXPECT_EQ(Refresh(p.refresh).status, 400);
+  EXPECT_EQ(submit("third-password", "third-password")->status, 400) << "a link works once";
+  EXPECT_EQ(Login("", "RaceFan7", "new-password").status, 200);
+}
+
+TEST_F(FamilyEndToEnd, AReferralCodeCreditsBothPlayersOnceAndNeverFailsARegistration) {
+  StartServer();
+  Player friendly = RegisteredPlayer("Friend1", "f@example.com", "friend-pass");
+  auto profile = Send("GET", PathOf("profile-get-profle-details"), "", "", friendly.access);
+  const std::string code = profile.body["data"]["referralCode"];
+  ASSERT_EQ(code.size(), 10u) << profile.raw;
+
+  Player me = SignInAnonymously();
+  std::string typed = "  " + code + " ";
+  for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  Answer first = SendReferral(me.access, typed);
+  ASSERT_EQ(first.status, 200) << first.raw;
+  EXPECT_EQ(first.body, json({{"tokariEarned", 50}}));
+  server::SqliteStore store(server_->Database());
+  EXPECT_EQ(store.GetProgress(me.id).tokari, 50);
+  EXPECT_EQ(store.GetProgress(friendly.id).tokari, 50);
+
+  struct Case {
+    const char* what;
+    std::string token, code;
+    int status;
+  } cases[] = {{"twice", me.access, code, 409},
+               {"own code", friendly.access, code, 400},
+               {"unknown code", SignInAnonymously().access, "GD00000000", 404},
+               {"empty code", me.access, "   ", 400},
+               {"a forged token", "not-a-token", code, 401}};
+  for (const auto& c : cases) {
+    Answer a = SendReferral(c.token, c.code);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.raw;
+    EXPECT_TRUE(a.body["error"].is_string()) << c.what << ": " << a.raw;
+  }
+  EXPECT_EQ(store.GetProgress(friendly.id).tokari, 50) << "a refusal credits nobody";
+
+  // At registration: a good code counts, a bad one or an unknown reward is dropped.
+  Player joiner = SignInAnonymously();
+  Answer joined = Post("v3-sign-up",
+                       {{"email", "j@example.com"}, {"username", "Joiner1"}, {"name", "Joiner1"},
+                        {"password", "joiner-pass"}, {"age", "9"}, {"game_name", "Glyph Dash"},
+                        {"referral_code", code}, {"onboarding_reward", std::string(500, 'x')}},
+                       joiner.access);
+  EXPECT_EQ(joined.status, 200) << joined.raw;
+  EXPECT_EQ(store.GetProgress(joiner.id).tokari, 50);
+  EXPECT_EQ(SendReferral(joined.body["data"]["accessToken"], code).status, 409) << "one referral per account";
+  Player other = SignInAnonymously();
+  Answer bad = Post("auth-signup",
+                    {{"email", "o@example.com"}, {"username", "Other12"}, {"name", "Other"}, {"password", "other-pass"},
+                     {"age", "10"}, {"referral_code", "NOPE"}, {"onboarding_reward", "No such reward"}},
+                    other.access);
+  EXPECT_EQ(bad.status, 200) << bad.raw;
+}
+
+TEST_F(FamilyEndToEnd, HobbiesAndTheFavouriteGameComeFromTheGamesTiles) {
+  StartServer();
+  Player p = RegisteredPlayer("Tiles1", "t@example.com", "tiles-pass");
+  auto hobbies = [&](const std::string& list) { return Post("profile-set-hobbies", {{"hobbies", list}}, p.access); };
+  Answer ok = hobbies("drawing,CHESS,Music");
+  ASSERT_EQ(ok.status, 200) << ok.raw;
+  EXPECT_EQ(ok.body["data"]["hobbies"], json({"Drawing", "Chess", "Music"})) << "kept as the tiles spell them";
+  for (const char* bad : {"Drawing,Chess,Music,Reading", "Drawing,Hacking", "Drawing,Drawing", "<b>Drawing</b>"}) {
+    EXPECT_EQ(hobbies(bad).status, 400) << bad;
+  }
+  EXPECT_EQ(Post("profile-set-favourite-game", {{"game", "word woods"}}, p.access).body["data"]["game"], "Word Woods");
+  EXPECT_EQ(Post("profile-set-favourite-game", {{"game", "Minecraft"}}, p.access).status, 400);
+
+  // The tiles of the game's pickers are these lists.
+  std::ifstream in(std::string(GLYPHDASH_SOURCE_DIR) + "/assets/data/profile-tiles.json");
+  const json tiles = json::parse(in);
+  EXPECT_EQ(tiles["hobbies"], json(server::ProfileService::HobbyNames()));
+  EXPECT_EQ(tiles["games"], json(server::ProfileService::GameNames()));
+}
+
+TEST_F(FamilyEndToEnd, DeletionLeavesNoRowOfThePlayer) {
+  StartServer();
+  Player friendly = RegisteredPlayer("Friend2", "f2@example.com", "friend-pass");
+  Player p = RegisteredPlayer("Gone1", "gone@example.com", "gone-pass");
+  Post("profile-set-hobbies", {{"hobbies", "Drawing,Chess,Music"}}, p.access);
+  auto code = Send("GET", PathOf("profile-get-profle-details"), "", "", friendly.access).body["data"]["referralCode"];
+  ASSERT_EQ(SendReferral(p.access, code).status, 200);
+  Post("auth-reset-password", {{"email", "gone@example.com"}});
+  Send("POST", server::HttpApi::kAddEventPath,
+       json({{"event", "race-end"}, {"userID", p.id}, {"username", "Gone1"}, {"email", "gone@example.com"}}).dump(),
+       "application/json");
+  Send("POST", server::HttpApi::kAddEventPath, json({{"event", "race-end"}, {"userID", friendly.id}}).dump(),
+       "application/json");
+
+  ASSERT_EQ(Post("auth-delete-user", {}, p.access).status, 200);
+  for (const char* table : {"accounts WHERE id", "progress WHERE account_id", "game_progress WHERE account_id",
+                            "refresh_tokens WHERE account_id", "password_resets WHERE account_id",
+                            "outbox WHERE account_id", "referral_codes WHERE account_id",
+                            "referrals WHERE referred_id", "referrals WHERE referrer_id"}) {
+    EXPECT_EQ(Query(std::string("SELECT COUNT(*) FROM ") + table + " = '" + p.id + "'"), "0") << table;
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM analytics_events WHERE instr(document, 'Gone1') OR instr(document, '" + p.id +
+                  "') OR instr(document, 'gone@example.com')"),
+            "0");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM analytics_events"), "1") << "other players' documents stay";
+  EXPECT_EQ(Refresh(p.refresh).status, 400);
+  EXPECT_EQ(Post("auth-delete-user", {}, p.access).status, 200) << "deleting twice does no harm";
+}
+
+TEST_F(FamilyEndToEnd, TheNewRoutesAnswerBadInputWithA4xxAndKeepSecretsOutOfTheLog) {
+  StartServer();
+  Player p = RegisteredPlayer("Safe1", "safe@example.com", "safe-pass");
+  httplib::Client client("127.0.0.1", server_->Port());
+  const std::string page = server::AccountService::kResetPagePath;
+  struct Case {
+    const char* what;
+    std::string method, path, body, type;
+  } cases[] = {
+      {"page without code", "GET", page, "", ""},
+      {"page with a huge code", "GET", page + "?code=" + std::string(3000, 'a'), "", ""},
+      {"submit not a form", "POST", page, "{}", "application/json"},
+      {"submit without code", "POST", page, "password=abcdefg&confirmation=abcdefg", kForm},
+      {"submit with a bad form", "POST", page, "code=%ZZ", kForm},
+      {"submit with an unknown code", "POST", page, "code=abc&password=abcdefg&confirmation=abcdefg", kForm},
+      {"submit a short password", "POST", page, "code=abc&password=abc&confirmation=abc", kForm},
+      {"referral not json", "POST", server::ReferralService::kPath, "token=x", kForm},
+      {"referral broken json", "POST", server::ReferralService::kPath, "{", "application/json"},
+      {"referral a list", "POST", server::ReferralService::kPath, "[1]", "application/json"},
+      {"referral a number code", "POST", server::ReferralService::kPath,
+       json({{"token", p.access}, {"referralCode", 5}}).dump(), "application/json"},
+      {"referral a long code", "POST", server::ReferralService::kPath,
+       json({{"token", p.access}, {"referralCode", std::string(500, 'A')}}).dump(), "application/json"},
+      {"referral no token", "POST", server::ReferralService::kPath, json({{"referralCode", "GD1"}}).dump(),
+       "application/json"},
+      {"hobbies not on the list", "POST", PathOf("profile-set-hobbies"), "hobbies=%00", kForm},
+  };
+  for (const auto& c : cases) {
+    auto r = c.method == "GET" ? client.Get(c.path)
+                               : client.Post(c.path, {{"Authorization", "Bearer " + p.access}}, c.body, c.type);
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_GE(r->status, 400) << c.what;
+    EXPECT_LT(r->status, 500) << c.what << ": " << r->body;
+  }
+  for (const char* secret : {"safe@example.com", "safe-pass"}) secrets_.insert(secret);
 }
 
 }  // namespace

@@ -130,3 +130,39 @@ TEST_F(SqliteStoreTest, ARateSlotIsFreeAgainOnceTheWindowHasPassed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqliteStoreTest, AResetCodeWorksOnceAndOnlyBeforeItExpires) {
+  SqliteStore store(Db());
+  for (const char* id : {"a", "b"}) {
+    store.CreateAnonymousAccount(Anonymous(id));
+    server::Registration r;
+    r.username = r.usernameKey = std::string("user") + id;
+    r.email = "parent@example.com";
+    r.emailKey = "parent@example.com";  // siblings share the address
+    r.passwordHash = "old";
+    ASSERT_EQ(store.Register(id, r), server::RegisterOutcome::Registered);
+    store.AddRefreshToken(id, std::string("token-of-") + id, 1000);
+  }
+  EXPECT_EQ(store.FindRegisteredAccountsByEmailKey("parent@example.com").size(), 2u);
+  store.RecordPasswordReset({"a", "parent@example.com", "code", "hash-1", 1000, 2800});
+  store.RecordPasswordReset({"a", "parent@example.com", "code", "hash-2", 1000, 2800});
+
+  EXPECT_FALSE(store.CompletePasswordReset("hash-1", 2800, "new")) << "expired at its end";
+  EXPECT_FALSE(store.CompletePasswordReset("nope", 1500, "new"));
+  EXPECT_EQ(store.CompletePasswordReset("hash-1", 2799, "new"), "a");
+  EXPECT_EQ(store.FindAccount("a")->passwordHash, "new");
+  EXPECT_FALSE(store.CompletePasswordReset("hash-1", 1600, "again")) << "once";
+  EXPECT_FALSE(store.CompletePasswordReset("hash-2", 1600, "again")) << "the account's other codes went too";
+  EXPECT_EQ(store.FindAccount("b")->passwordHash, "old") << "the sibling keeps its password";
+
+  store.RevokeAllRefreshTokens("a");
+  EXPECT_NE(store.RotateRefreshToken("token-of-a", "next-a", 1700, {}).outcome, Outcome::Rotated);
+  const auto sibling = store.RotateRefreshToken("token-of-b", "next-b", 1700, {});
+  EXPECT_EQ(sibling.outcome, Outcome::Rotated);
+  EXPECT_EQ(sibling.accountId, "b");
+  EXPECT_EQ(Query("SELECT body FROM outbox LIMIT 1").find("code"), std::string::npos) << "no code kept";
+}
+
+}  // namespace

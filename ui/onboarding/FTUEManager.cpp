@@ -12,6 +12,7 @@
 #include "engine/web/WebRequest.h"
 #include "ui/onboarding/RewardsLocalize.h"
 #include "ui/shell/GeoCountry.h"
+#include "ui/account/CreateAccountUI.h"
 #include "ui/shell/HCUIManager.h"
 
 namespace Orvane::Common::UI {
@@ -155,8 +156,13 @@ void FTUEManager::OnLoginPress() {
 }
 
 void FTUEManager::OnSignUpPress() {
-  // The sign-up screen comes with the account screens; the flow stays up.
-  engine::Debug::Log("First-time flow: sign up pressed (no sign-up screen yet)");
+  auto* hc = HCUIManager::Instance;
+  if (!hc || !hc->createAccountUI) {
+    engine::Debug::Log("First-time flow: sign up pressed (no account screen in this edition)");
+    return;
+  }
+  // The flow stays behind the account screen, which draws above it.
+  hc->createAccountUI->gameObject()->SetActive(true);
 }
 
 void FTUEManager::OnTermsOfService() { OnPrivacyPolicy(); }

@@ -68,29 +68,32 @@ std::optional<std::string> ProfileAPI::Bearer() {
 void ProfileAPI::KeepRawProfile(const std::string& body) {
   auto doc = engine::json::Json::parse(body, nullptr, false);
   if (!doc.is_object()) return;
+  // A refusal's "data" is no profile.
+  if (auto error = doc.find("error"); error != doc.end() && !(error->is_boolean() && !error->get<bool>())) return;
   auto it = doc.find("data");
-  if (it == doc.end()) return;
+  if (it == doc.end() || !it->is_object()) return;
   profileJson = it->dump();
   profileJO = *it;
 }
 
 void ProfileAPI::GetProfile(std::function<void(const Profile&)> callback, std::function<void()> onFailed) {
-  profileAction = std::move(callback);
-  profileFailedAction = std::move(onFailed);
+  // Each request answers its own caller: two callers in flight each hear
+  // their own answer.
+  profileAction = callback;
+  profileFailedAction = onFailed;
   auto bearer = Bearer();
   if (!bearer) {
-    if (auto failed = profileFailedAction) failed();
+    if (onFailed) onFailed();
     return;
   }
   engine::Ref<ProfileAPI> self(this);
   getRequest->Get<ProfileReturnData>(
       PROFILE_API_ID,
-      [self](const ProfileReturnData& answer) {
-        auto* api = self.get();
-        if (!api) return;
+      [self, callback, onFailed](const ProfileReturnData& answer) {
+        if (!self.get()) return;
         if (answer.error) {
           Popup("Failed", "Failed to load profile");
-          if (auto failed = api->profileFailedAction) failed();
+          if (onFailed) onFailed();
           return;
         }
         profile = answer.data;
@@ -98,21 +101,14 @@ void ProfileAPI::GetProfile(std::function<void(const Profile&)> callback, std::f
         if (auto it = profileJO.find("brainPoints"); it != profileJO.end() && it->is_number()) {
           profile.brainPoints = it->dump();
         }
-        if (auto action = api->profileAction) action(profile);
+        if (callback) callback(profile);
       },
-      [self](const NetworkError& error) {
-        auto* api = self.get();
-        if (!api) return;
+      [self, onFailed](const NetworkError& error) {
+        if (!self.get()) return;
         LogFailure(error);
-        // Without any profile yet, an empty one would read as a new player
-        // who has loaded: a caller that can tell the difference hears a
-        // failure instead.
-        const bool none = !profileJson.has_value();
-        if (none && api->profileFailedAction) {
-          if (auto failed = api->profileFailedAction) failed();
-        } else if (auto action = api->profileAction) {
-          action(profile);
-        }
+        // Nothing is applied: the last profile may be another account's (a
+        // logout in between), and its balances would overwrite the device's.
+        if (onFailed) onFailed();
         Popup("Failed", "Failed to load profile\n" + error.errorPayload.message);
       },
       [](const std::string& body) { KeepRawProfile(body); }, Headers{{"authorization", *bearer}});

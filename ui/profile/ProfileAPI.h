@@ -21,8 +21,8 @@ namespace Orvane::Common::UI {
 // the whole app; stores the player's hobbies and favourite game. A component
 // on the app controller's object, so its requests outlive every screen.
 //
-// One pending callback per operation: a second GetProfile that starts before
-// the first has answered takes both answers.
+// Each profile request answers the caller that made it; a failed fetch
+// applies nothing (no stale profile) and reaches only the failure callback.
 class ProfileAPI : public engine::MonoBehaviour {
  public:
   static constexpr const char* PROFILE_API_ID = "profile-get-profle-details";
@@ -43,11 +43,11 @@ class ProfileAPI : public engine::MonoBehaviour {
   std::shared_ptr<const Orvane::Common::API::APIDataSO> apiData;
   engine::Ref<Orvane::Common::Authentication::UserAuthenticationToken> authenticationToken;
 
+  // The callbacks of the latest GetProfile (each request keeps its own).
   std::function<void(const Profile&)> profileAction;
-  // Heard instead of nothing when the service refuses the profile (its
-  // envelope says error) or nobody is signed in, and instead of an empty
-  // profile when the fetch fails before any profile arrived: a caller that
-  // waits for the profile learns that none is coming.
+  // Heard when the service refuses the profile (its envelope says error),
+  // nobody is signed in, or the fetch fails: a caller that waits for the
+  // profile learns that none is coming.
   std::function<void()> profileFailedAction;
   std::function<void()> setHobbiesAction;
   std::function<void()> setFavouriteGameAction;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
@@ -50,20 +51,25 @@ void ProfileUI::InitializeProfile(std::function<void(const Profile&)> callback, 
         HideWaiting();
         // Copied first: a listener below may start another fetch.
         const Profile p = loaded;
-        if (auto* ui = self.get()) {
-          SetText(ui->orvaneIDText, p.username);
-          SetText(ui->nameText, p.name);
-          SetText(ui->emailText, p.parentEmail);
-          SetText(ui->tokariText, std::to_string(p.orvanes));
-          SetText(ui->xpText, p.brainPoints);
-          SetText(ui->referralCodeText, p.referralCode);
-        }
+        if (auto* ui = self.get()) ui->ShowProfile(p);
         PrefsManager::SetTokari(p.orvanes);
         HCUIManager::OnProfileLoaded.Invoke(p);
         if (callback) callback(p);
       },
       std::move(onFailed));
   if (auto* button = hobbySaveButton.get()) button->interactable = false;
+}
+
+void ProfileUI::ShowProfile(const Profile& p) {
+  SetText(orvaneIDText, p.username);
+  SetText(nameText, p.name);
+  SetText(emailText, MaskEmail(p.parentEmail));
+  SetText(tokariText, std::to_string(p.orvanes));
+  SetText(xpText, p.brainPoints);
+  SetText(referralCodeText, p.referralCode);
+  // What the child saved before, on any device.
+  SetHobbies(p.hobbies);
+  if (!p.game.empty()) SetFavouriteGame(p.game);
 }
 
 void ProfileUI::Back() { gameObject()->SetActive(false); }
@@ -76,6 +82,8 @@ void ProfileUI::OnEnable() {
   }
   // A refusal must not leave the overlay over the screen for good.
   InitializeProfile(nullptr, [] { HideWaiting(); });
+  if (auto* input = referredByInput.get()) input->SetTextWithoutNotify("");
+  if (auto* button = refferalCodeSubmitBtn.get()) button->interactable = false;
 }
 
 void ProfileUI::Update() {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "ui/account/SignUpUI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/iOSBackHandler.h"
 
@@ -55,8 +56,8 @@ void AboutUI::Back() { gameObject()->SetActive(false); }
 void AboutUI::SignUpButtonPress() {
   Back();
   auto* hc = HCUIManager::Instance;
-  if (hc && hc->signInUI) {
-    hc->signInUI->SetActive(true);
+  if (hc && hc->signUpUI) {
+    hc->signUpUI->gameObject()->SetActive(true);
   } else {
     engine::Debug::Log("No sign-up screen in this edition");
   }

@@ -34,6 +34,11 @@
 #include "engine/web/WebSystem.h"
 #include "game/content/APIManager.h"
 #include "game/content/PendingCoins.h"
+#include "ui/account/AccountRecoveryUI.h"
+#include "ui/account/AccountWipe.h"
+#include "ui/account/GrownUpCheck.h"
+#include "ui/account/SignInUI.h"
+#include "ui/account/SignUpUI.h"
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
@@ -74,13 +79,6 @@ void SetText(engine::Text* t, const std::string& s) {
 }
 void Show(engine::Component* c, bool show) {
   if (c) c->gameObject()->SetActive(show);
-}
-void ShowObject(engine::GameObject* go, bool show, const char* name) {
-  if (go) {
-    go->SetActive(show);
-  } else if (show) {
-    engine::Debug::Log(std::string("The ") + name + " screen is not in this build yet");
-  }
 }
 
 std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator) {
@@ -425,14 +423,13 @@ void HCUIManager::FinishStartUp() { startUpDone_ = true; }
 
 void HCUIManager::OnFTUELogin() {
   if (ftueManager) ftueManager->gameObject()->SetActive(false);
-  // The sign-in screen's first-time mode comes with the account screens.
-  ShowObject(signInUI, true, "sign-in");
+  if (signInUI) signInUI->ShowSignInUIFromFTUE();
   OnButtonSoundPlay.Invoke();
 }
 
 void HCUIManager::OnFTUEend() {
   EventsManager::SesstionStart(this);
-  ShowObject(signInUI, false, "sign-in");
+  Show(signInUI, false);
 }
 
 // ---- failed steps and "Try again" ----------------------------------------------
@@ -493,7 +490,7 @@ void HCUIManager::OnProfileLoad(const Profile& profile) {
 // ---- token freshness ------------------------------------------------------------------
 
 void HCUIManager::CheckReshreshToken() {
-  if (!refreshTokenHandler) return;
+  if (!refreshTokenHandler || leavingAccount_) return;
   // Whole milliseconds: clock noise far below that must not decide whether
   // exactly 50 minutes have passed.
   const auto since = std::chrono::round<std::chrono::milliseconds>(engine::WallClock::Now() - lastTokenRefreshedTime);
@@ -511,13 +508,20 @@ void HCUIManager::OnRefreshToken() {
 
 // ---- accounts ------------------------------------------------------------------------
 
-void HCUIManager::Logout() {
-  PrefsManager::DeleteAll();
-  SetLoadingScreen(true, "Logging out");
-  if (userAuthenticationToken) userAuthenticationToken->Logout();
+void HCUIManager::Logout() { LeaveAccount("Logging out"); }
+
+void HCUIManager::LeaveAccount(const std::string& loadingText) {
+  SetLoadingScreen(true, loadingText);
+  // The wipe changes the balances, and a balance change may refresh the
+  // token: with the old account's token, whose answer would come back over
+  // the new anonymous one. No refresh starts until the wipe is done.
+  leavingAccount_ = true;
+  AccountWipe::ForgetAccount(userAuthenticationToken);
+  leavingAccount_ = false;
   if (mainMenuUI) mainMenuUI->UpdateLoginStatus();
   SignInAnonymously();
-  ShowObject(signInUI, true, "sign-in");
+  Show(profileUI, false);
+  Show(signInUI, true);
   OnLogout.Invoke();
   // The competition group the player belonged to goes with the competitions.
 }
@@ -525,11 +529,20 @@ void HCUIManager::Logout() {
 void HCUIManager::DeleteAccount() {
   engine::Ref<HCUIManager> self(this);
   ShowMessage("Delete Account?", "This action can not be undone", "Yes", "No, not yet", [self](bool yes) {
-    auto* hc = self.get();
-    if (!hc || !yes) return;
-    hc->ShowWaitingScreen(true);
-    if (hc->deleteUserAndRaiseEvent) hc->deleteUserAndRaiseEvent->DeleteUser();
+    if (!self || !yes) return;
+    // A grown-up confirms before anything is erased.
+    GrownUpCheck::Ask([self] {
+      auto* hc = self.get();
+      if (!hc) return;
+      hc->ShowWaitingScreen(true);
+      if (hc->deleteUserAndRaiseEvent) hc->deleteUserAndRaiseEvent->DeleteUser();
+    });
   });
+}
+
+void HCUIManager::AccountProfileFailed(const std::string& title) {
+  ShowWaitingScreen(false);
+  ShowMessage(title, "Your account is ready, but its profile could not be loaded. Please try again.", "OK", "");
 }
 
 void HCUIManager::OnRegisterSuccessful(const Orvane::Common::Authentication::RegisterReturnData& payload) {
@@ -541,14 +554,19 @@ void HCUIManager::OnRegisterSuccessful(const Orvane::Common::Authentication::Reg
   // What the anonymous player earned stays with the new account.
   ShowMainMenu();
   if (!profileUI) return;
+  ShowWaitingScreen(true);
   engine::Ref<HCUIManager> self(this);
-  profileUI->InitializeProfile([self](const Profile&) {
-    auto* hc = self.get();
-    if (!hc) return;
-    if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
-    hc->OnRegisterSuccessfulEvent.Invoke();
-    ShowObject(hc->signUpUI, false, "sign-up");
-  });
+  profileUI->InitializeProfile(
+      [self](const Profile&) {
+        auto* hc = self.get();
+        if (!hc) return;
+        if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
+        hc->OnRegisterSuccessfulEvent.Invoke();
+        Show(hc->signUpUI, false);
+      },
+      [self] {
+        if (auto* hc = self.get()) hc->AccountProfileFailed("Registration");
+      });
 }
 
 void HCUIManager::OnRegisterFail(const Orvane::Common::API::NetworkError& error) {
@@ -562,58 +580,64 @@ void HCUIManager::OnLoginSuccessful(const Orvane::Common::Authentication::LoginR
     ShowMessage("Login Failed", payload.message, "OK", "");
     return;
   }
-  // The account's balances come with its profile.
-  PrefsManager::DeleteAll();
+  // The device takes the account's balances and progress (they come with its
+  // profile and the XP service); the guest's go, the player's settings stay.
+  AccountWipe::ForgetGuestProgress();
   ShowMainMenu();
   ShowWaitingScreen(true);
   if (!profileUI) return;
   engine::Ref<HCUIManager> self(this);
-  profileUI->InitializeProfile([self](const Profile&) {
-    auto* hc = self.get();
-    if (!hc) return;
-    hc->OnLoginSuccessfulEvent.Invoke();
-    if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
-    ShowObject(hc->signInUI, false, "sign-in");
-  });
+  profileUI->InitializeProfile(
+      [self](const Profile&) {
+        auto* hc = self.get();
+        if (!hc) return;
+        hc->OnLoginSuccessfulEvent.Invoke();
+        if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
+        Show(hc->signInUI, false);
+      },
+      [self] {
+        auto* hc = self.get();
+        if (!hc) return;
+        hc->ShowWaitingScreen(false);
+        hc->ShowMessage("Login Failed", "Signed in, but the profile could not be loaded. Please try again.", "OK", "");
+      });
 }
 
 void HCUIManager::OnLoginFail(const Orvane::Common::API::NetworkError& error) {
   ShowWaitingScreen(false);
-  ShowMessage("Login Failed", error.errorPayload.message, "OK", "");
+  const std::string& message = error.errorPayload.message;
+  ShowMessage("Login Failed", message.empty() ? "We could not reach the game's server. Please try again." : message,
+              "OK", "");
 }
 
 void HCUIManager::OnResetPasswordSuccess(const Orvane::Common::Authentication::ResetPasswordReturnData& payload) {
   ShowWaitingScreen(false);
-  // The recovery screen's answers come with the account screens.
-  if (payload.error) {
-    engine::Debug::Log("Reset Password request refused");
-    return;
-  }
-  engine::Debug::Log("Reset Password email sent");
+  // Answered either way: the screen says the same whether or not the address
+  // has an account.
+  if (!payload.error) engine::Debug::Log("Reset Password email sent");
+  if (accountRecoveryUI) accountRecoveryUI->RequestSuccess();
 }
 
-void HCUIManager::OnResetPasswordFail(const Orvane::Common::API::NetworkError&) {
+void HCUIManager::OnResetPasswordFail(const Orvane::Common::API::NetworkError& error) {
   ShowWaitingScreen(false);
-  engine::Debug::Log("Reset Password request failed");
+  if (!accountRecoveryUI) return;
+  // A refusal by the service (too many tries) is an answer too; only a
+  // request that got none is a network problem.
+  if (error.code != 0) {
+    accountRecoveryUI->RequestSuccess();
+  } else {
+    accountRecoveryUI->RequestFailed();
+  }
 }
 
 void HCUIManager::DeleteAccountSuccessful(const Orvane::Common::Authentication::DeleteUserReturnData& data) {
   ShowWaitingScreen(false);
   if (data.error) {
     engine::Debug::LogWarning("Account deletion refused: " + data.message);
+    ShowMessage("Failed", data.message, "OK", "");
     return;
   }
-  PrefsManager::DeleteAll();
-  // What waited for the service went with the account.
-  PendingCoins::Forget();
-  if (Orvane::Common::PersistentStorage::FileManager files; files.Exists(APIManager::PendingXpSaveID)) {
-    files.Delete(APIManager::PendingXpSaveID);
-  }
-  if (userAuthenticationToken) userAuthenticationToken->Logout();
-  if (mainMenuUI) mainMenuUI->UpdateLoginStatus();
-  SignInAnonymously();
-  ShowObject(signInUI, true, "sign-in");
-  if (profileUI) Show(profileUI, false);
+  LeaveAccount("Loading...");
   ShowMessage("Success", "Account deleted successfully", "OK", "");
   OnDeleteAccount.Invoke();
 }
@@ -621,7 +645,9 @@ void HCUIManager::DeleteAccountSuccessful(const Orvane::Common::Authentication::
 void HCUIManager::DeleteAccountFail(const Orvane::Common::API::NetworkError& error) {
   ShowWaitingScreen(false);
   engine::Debug::Log(error.message);
-  ShowMessage("Failed", error.message, "OK", "");
+  const std::string& message = error.errorPayload.message;
+  ShowMessage("Failed", message.empty() ? "We could not reach the game's server. Please try again." : message, "OK",
+              "");
 }
 
 void HCUIManager::AskForNotificationPermission(engine::GameObject* callerObject) {
@@ -703,7 +729,8 @@ void HCUIManager::UpdateCoins() {
   int coins = PrefsManager::Coins();
   if (mainMenuUI) SetText(mainMenuUI->coinsText, std::to_string(coins));
   if (gameplayUI) SetText(gameplayUI->coinsText, std::to_string(coins));
-  // The level-complete and profile screens come later.
+  if (profileUI && profileUI->coinsText) profileUI->coinsText->text = std::to_string(coins);
+  // The level-complete screen comes later.
 }
 
 void HCUIManager::UpdateCoins(int coins) {
@@ -714,6 +741,7 @@ void HCUIManager::UpdateCoins(int coins) {
 
 void HCUIManager::UpdateTokari(int tokari) {
   if (mainMenuUI) SetText(mainMenuUI->tokariText, std::to_string(tokari));
+  if (profileUI && profileUI->tokariText) profileUI->tokariText->text = std::to_string(tokari);
 }
 
 void HCUIManager::UpdateLevelNumber(int level) {

@@ -42,7 +42,9 @@ struct ResetPasswordReturnData;
 
 namespace Orvane::Common::UI {
 
+class AccountRecoveryUI;
 class Config;
+class CreateAccountUI;
 class FTUEManager;
 class ForceUpdateUI;
 class GameplayUI;
@@ -51,6 +53,8 @@ class MainMenuUI;
 class PopupUI;
 class ProfileAPI;
 class ProfileUI;
+class SignInUI;
+class SignUpUI;
 class WebRequest;
 
 // The app controller: one long-lived component at the root of every menu,
@@ -114,9 +118,10 @@ class HCUIManager : public engine::MonoBehaviour {
   engine::GameObject* shopUI = nullptr;
   engine::GameObject* lumoraUI = nullptr;
   engine::GameObject* aboutUI = nullptr;
-  engine::GameObject* signInUI = nullptr;
-  engine::GameObject* signUpUI = nullptr;
-  engine::GameObject* accountRecoveryUI = nullptr;
+  SignInUI* signInUI = nullptr;
+  SignUpUI* signUpUI = nullptr;
+  AccountRecoveryUI* accountRecoveryUI = nullptr;
+  CreateAccountUI* createAccountUI = nullptr;
   engine::GameObject* competitionManager = nullptr;
   engine::GameObject* levelCompleteUI = nullptr;
   engine::GameObject* levelFailUI = nullptr;
@@ -181,7 +186,9 @@ class HCUIManager : public engine::MonoBehaviour {
   void Logout();
   // Asks first; the deletion starts when the player confirms.
   void DeleteAccount();
-  // Refreshes the token when the last refresh is more than 50 minutes ago.
+  // Refreshes the token when the last refresh is more than 50 minutes ago
+  // (never while an account is being left: that refresh would carry the old
+  // account's token).
   void CheckReshreshToken();
   // Raises OnAskingNotificationPermission; the push component answers the
   // caller with "OnPermissionEnd".
@@ -249,12 +256,18 @@ class HCUIManager : public engine::MonoBehaviour {
   void OnResetPasswordFail(const Orvane::Common::API::NetworkError& error);
   void DeleteAccountSuccessful(const Orvane::Common::Authentication::DeleteUserReturnData& data);
   void DeleteAccountFail(const Orvane::Common::API::NetworkError& error);
+  // Logout and deletion: the device forgets the account, signs in as a new
+  // anonymous player and the menu reloads through "splash".
+  void LeaveAccount(const std::string& loadingText);
+  // A login or registration whose profile could not be loaded.
+  void AccountProfileFailed(const std::string& title);
 
   bool woke_ = false;
   Step step_ = Step::None;
   std::function<void()> retry_;
   int freshnessRefreshes_ = 0;
   bool startUpDone_ = false;
+  bool leavingAccount_ = false;
 };
 
 }  // namespace Orvane::Common::UI

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "ui/profile/ProfileUI.h"
 #include "ui/shell/GameplayUI.h"
+#include "ui/account/SignInUI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/LevelSelectionUI.h"
 
@@ -95,7 +96,11 @@ void MainMenuUI::OnCustomiseClose() {
 }
 
 void MainMenuUI::OnAuthButtonPress() {
-  Open(Screen(&HCUIManager::signInUI), "sign-in");
+  if (auto* hc = HCUIManager::Instance; hc && hc->signInUI) {
+    hc->signInUI->gameObject()->SetActive(true);
+  } else {
+    engine::Debug::Log("No sign-in screen in this edition");
+  }
   ButtonSound();
 }
 

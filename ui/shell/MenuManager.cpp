@@ -237,7 +237,12 @@ void MenuManager::InitializeProfile() {
     engine::Debug::LogError("No profile service: the profile is not fetched");
     return;
   }
-  api->GetProfile([](const Profile& profile) { HCUIManager::OnProfileLoaded.Invoke(profile); });
+  // The back-to-splash routine that follows destroys this menu: an answer
+  // that finds it gone is the next menu's business.
+  engine::Ref<MenuManager> self(this);
+  api->GetProfile([self](const Profile& profile) {
+    if (self.get()) HCUIManager::OnProfileLoaded.Invoke(profile);
+  });
 }
 
 void MenuManager::one() { StartCoroutine(ProfileCoins()); }

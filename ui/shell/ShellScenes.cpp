@@ -54,6 +54,7 @@
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/onboarding/FTUEScreen.h"
+#include "ui/account/AccountScreens.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/profile/ProfileScreen.h"
 #include "ui/profile/ProfileUI.h"
@@ -357,6 +358,7 @@ void BuildAppController(World& w) {
   hc->forceUpdateUI = hc->config->forceUpdateUI;
   hc->profileUI = BuildProfileScreen(w, T(root));
   hc->ftueManager = BuildFTUEScreen(w, T(root));
+  BuildAccountScreens(w, hc, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
@@ -594,7 +596,9 @@ Json ConfigState() {
 Json ProfileState() {
   // The profile record has no token in it; the raw text is not shown.
   if (!ProfileAPI::profileJson) return Json(nullptr);
-  return Json(engine::json::ToJson(ProfileAPI::profile));
+  Json profile = engine::json::ToJson(ProfileAPI::profile);
+  if (auto* hc = HCUIManager::Instance) profile["screen"] = ProfileScreenTexts(hc->profileUI);
+  return profile;
 }
 
 Json FtueState() {

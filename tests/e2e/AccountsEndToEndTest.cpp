@@ -1,0 +1,368 @@
+// A family's accounts end to end: the real game, headless, against a real
+// glyphdash-server. A guest plays a tournament, registers, logs out, logs in
+// again by user name and by e-mail; the parent resets the password from the
+// outbox message in a real browser (Debian's headless Chromium, driven over
+// WebDriver); the account is deleted.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/persistence/EncryptedFileManager.h"
+#include "e2e/GameProcess.h"
+#include "engine/core/Application.h"
+#include "engine/core/World.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebSystem.h"
+#include "server/ServerProcess.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr const char* kStartUpDone = "until /loading/startUpDone true 60";
+constexpr const char* kPassword = "tiger-stripes";
+constexpr const char* kNewPassword = "lion-mane-42";
+
+std::string Source(const std::string& path) { return std::string(GLYPHDASH_SOURCE_DIR) + "/" + path; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Json ServerConfig() {
+  Json limit = {{"count", 1000}, {"window_seconds", 600}};
+  return {{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
+          {"rate_limits",
+           {{"signin_per_address", limit},
+            {"signin_per_account", limit},
+            {"reset_per_address", limit},
+            {"reset_per_account", limit},
+            {"anonymous_signin_per_address", limit}}},
+          {"country_code", "ZZ"},  // no first-time flow
+          {"sheet_file", Source("assets/data/offline-sheet.tsv")},
+          {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")}};
+}
+
+Json EncryptedFile(const fs::path& dir, const std::string& name, const std::string& passPhraseSetting) {
+  Json settings = Json::parse(ReadFile(Source("assets/settings.json")));
+  engine::Application::SetPersistentDataPath(dir);
+  Orvane::Common::PersistentStorage::EncryptedFileManager files(
+      settings.at(Json::json_pointer(passPhraseSetting)).get<std::string>());
+  std::string text;
+  if (!files.LoadFromFile(name, text)) return Json();
+  return Json::parse(text, nullptr, false);
+}
+
+struct HttpAnswer {
+  long status = 0;
+  std::string body;
+};
+
+// One request through the game's own web layer; the bound only ends a hung test.
+HttpAnswer Http(std::shared_ptr<engine::WebRequest> request) {
+  engine::World world;
+  HttpAnswer answer;
+  bool done = false;
+  request->SendWebRequest([&](engine::WebRequest& r) {
+    answer = {r.responseCode(), r.text()};
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    world.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  engine::WebSystem::Reset();
+  return answer;
+}
+
+Json HttpJson(std::shared_ptr<engine::WebRequest> request) {
+  return Json::parse(Http(std::move(request)).body, nullptr, false);
+}
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// Debian's headless Chromium behind its chromedriver, a fresh profile each
+// time, nothing of the browser's own reaching out.
+class Browser {
+ public:
+  static bool Available() { return fs::exists("/usr/bin/chromium") && fs::exists("/usr/bin/chromedriver"); }
+
+  explicit Browser(fs::path profile) : profile_(std::move(profile)), port_(FreePort()) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);  // the driver and the browsers it starts go together
+      const std::string port = "--port=" + std::to_string(port_);
+      execl("/usr/bin/chromedriver", "chromedriver", port.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && Http(engine::WebRequest::Get(Url("/status"))).status != 200; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Json args = {"--headless",         "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile_.string()};
+    if (geteuid() == 0) args.push_back("--no-sandbox");  // Chromium's sandbox refuses to run as root
+    Json caps = {{"capabilities",
+                  {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", "/usr/bin/chromium"}, {"args", args}}}}}}}};
+    Json session = Post("/session", caps);
+    session_ = StringAt(session, "/value/sessionId");
+  }
+  ~Browser() {
+    if (pid_ > 0) {
+      kill(-pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ok() const { return !session_.empty(); }
+
+  void Open(const std::string& url) { Post(S("/url"), {{"url", url}}); }
+  std::string Find(const std::string& css) {
+    Json found = Post(S("/element"), {{"using", "css selector"}, {"value", css}});
+    return StringAt(found, "/value/element-6066-11e4-a52e-4f735466cecf");
+  }
+  void Type(const std::string& css, const std::string& text) {
+    Post(S("/element/" + Find(css) + "/value"), {{"text", text}});
+  }
+  void Click(const std::string& css) { Post(S("/element/" + Find(css) + "/click"), Json::object()); }
+  std::string Text(const std::string& css) {
+    Json got = HttpJson(engine::WebRequest::Get(Url(S("/element/" + Find(css) + "/text"))));
+    return StringAt(got, "/value");
+  }
+  // What the driver said last (for a failure message).
+  const std::string& last() const { return last_; }
+
+ private:
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string S(const std::string& path) const { return "/session/" + session_ + path; }
+  Json Post(const std::string& path, const Json& body) {
+    HttpAnswer a = Http(engine::WebRequest::PostRaw(Url(path), body.dump(), "application/json"));
+    last_ = a.body.substr(0, 2000);
+    return Json::parse(a.body, nullptr, false);
+  }
+  static std::string StringAt(const Json& j, const char* pointer) {
+    const Json::json_pointer p(pointer);
+    return j.is_object() && j.contains(p) && j.at(p).is_string() ? j.at(p).get<std::string>() : std::string();
+  }
+  std::string last_;
+
+  fs::path profile_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+  std::string session_;
+};
+
+class AccountsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);
+    root = testing_support::MakeTempDir("accounts");
+    data = root / "data";
+    fs::create_directories(root / "server");
+    server = std::make_unique<server_testing::ServerProcess>(root / "server", ServerConfig().dump());
+    ASSERT_TRUE(server->Start());
+    game = std::make_unique<e2e::GameProcess>(data, std::vector<std::string>{"--server", ServerUrl(), "--seed", "11"});
+    ASSERT_TRUE(game->Start());
+  }
+  void TearDown() override {
+    std::string gameLog;
+    if (game) {
+      game->Send("quit");
+      game->Finish();
+      gameLog = ReadFile(game->StderrPath());
+    }
+    const std::string log = server ? server->Stderr() : "";
+    for (const char* secret : {kPassword, kNewPassword, "parent@example.org", "arent@example.org"}) {
+      EXPECT_EQ(log.find(secret), std::string::npos) << "the server's log shows " << secret;
+      EXPECT_EQ(gameLog.find(secret), std::string::npos) << "the game's log shows " << secret;
+    }
+    for (const std::string& token : tokens) {
+      if (token.size() > 8) EXPECT_EQ(gameLog.find(token), std::string::npos) << "the game's log shows a token";
+    }
+    if (server) server->Stop();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(server->Port()); }
+
+  Json Run(const std::vector<std::string>& lines) {
+    for (const auto& l : lines) game->Send(l);
+    auto dump = game->Dump();
+    EXPECT_TRUE(dump.has_value()) << game->StderrTail();
+    return dump.value_or(Json());
+  }
+  // The grown-up check, answered as a parent would.
+  Json PassGate() {
+    Json d = Run({"wait 0.5"});
+    std::string q = d["gate"].value("question", "");
+    int a = 0, b = 0;
+    EXPECT_EQ(std::sscanf(q.c_str(), "%d + %d", &a, &b), 2) << "the grown-up check is asked: " << d["gate"].dump();
+    return Run({"fill Answer " + std::to_string(a + b), "click Check", "wait 0.5"});
+  }
+  // The token the game holds; every one seen must stay out of the logs.
+  Json Token() {
+    Json t = EncryptedFile(data, "user_authentication_token", "/persistence/authenticationTokenPassphrase");
+    if (t.is_object()) {
+      for (const char* key : {"accessToken", "refreshToken"}) tokens.push_back(t.value(key, ""));
+    }
+    return t;
+  }
+  std::vector<std::string> tokens;
+  int DeviceXp() {
+    auto text = ReadFile(data / "glyphdash-playerdata");
+    auto player = Json::parse(text, nullptr, false);
+    return player.is_object() ? player.value("xp", 0) : 0;
+  }
+  Json SignIn(const std::string& who, const std::string& password) {
+    return Run({"click \"Sign In\"", "wait 0.3", "fill Email " + who, "fill Password " + password, "click \"Sign in\"",
+                "until /auth/registered true 30", "wait 3", kStartUpDone, "wait 1"});
+  }
+  // Ends on the menu: a logout shows the sign-in screen, which is closed.
+  Json Logout() {
+    Json out = Run({"click Profile", "wait 1.5", "click Logout", "wait 0.3", "click OK",
+                    "until /auth/registered false 30", "wait 3", kStartUpDone, "wait 1"});
+    EXPECT_EQ(out["account"]["screen"], "sign-in") << "the way back in is offered";
+    Run({"click Back", "wait 0.3"});
+    return out;
+  }
+  int Count(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(server->Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+  }
+  std::string ResetLink() {
+    for (const auto& entry : fs::directory_iterator(server->Database().parent_path() / "outbox")) {
+      const std::string mail = ReadFile(entry.path());
+      auto at = mail.find("http://");
+      if (at != std::string::npos) return mail.substr(at, mail.find('\r', at) - at);
+    }
+    return "";
+  }
+
+  fs::path root, data;
+  std::unique_ptr<server_testing::ServerProcess> server;
+  std::unique_ptr<e2e::GameProcess> game;
+};
+
+TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserAndIsDeleted) {
+  // A guest plays a tournament.
+  Json played = Run({kStartUpDone, "autoplay 1 8", "wait 2"});
+  ASSERT_EQ(played["scene"], "Menu") << game->StderrTail();
+  const std::string id = played["profile"]["userId"];
+  Token();
+  const int xp = DeviceXp();
+  const std::string coins = played["menu"]["coinsText"];
+  ASSERT_GT(xp, 0);
+  ASSERT_NE(coins, "0");
+
+  // Registration keeps the same account, its XP and its coins.
+  Run({"click \"Sign In\"", "wait 0.3", "click \"Sign up\"", "wait 0.3", "fill Name Sam", "fill Username Racer7",
+       "fill Age 10", "fill Email parent@example.org", std::string("fill Password ") + kPassword, "click \"Sign up\""});
+  PassGate();
+  Json registered = Run({"until /auth/registered true 30", "wait 3", kStartUpDone, "wait 1"});
+  EXPECT_EQ(registered["profile"]["userId"], id) << game->StderrTail();
+  EXPECT_EQ(registered["menu"]["coinsText"], coins);
+  EXPECT_EQ(DeviceXp(), xp);
+
+  // Logged out, the device forgets the account; by user name and by e-mail
+  // it comes back with its XP and coins.
+  for (const std::string& who : {std::string("racer7"), std::string("Parent@Example.org")}) {
+    SCOPED_TRACE(who);
+    Json out = Logout();
+    EXPECT_NE(out["profile"]["userId"], id) << "a new guest";
+    EXPECT_EQ(out["menu"]["coinsText"], "0");
+    Json back = SignIn(who, kPassword);
+    EXPECT_EQ(back["profile"]["userId"], id) << game->StderrTail();
+    EXPECT_EQ(back["menu"]["coinsText"], coins);
+    EXPECT_EQ(DeviceXp(), xp);
+  }
+
+  // The parent resets the password from the outbox message, in a browser.
+  const std::string oldRefresh = Token().value("refreshToken", "");
+  Json asked = Run({"click Profile", "wait 1.5", "click Back", "wait 0.3"});
+  (void)asked;
+  Json gone = Logout();
+  (void)gone;
+  Run({"click \"Sign In\"", "wait 0.3", "click \"Forgot Password\"", "wait 0.3", "fill Email parent@example.org",
+       "click Send", "wait 2"});
+  const std::string link = ResetLink();
+  ASSERT_FALSE(link.empty());
+  if (!Browser::Available()) GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup)";
+  {
+    Browser browser(root / "browser-profile");
+    ASSERT_TRUE(browser.ok()) << "chromedriver started no session: " << browser.last();
+    browser.Open(link);
+    browser.Type("#password", kNewPassword);
+    browser.Type("#confirmation", kNewPassword);
+    browser.Click("#submit");
+    EXPECT_EQ(browser.Text("#outcome"), "The new password is set. You can sign in with it in the game now.")
+        << browser.last();
+  }
+  auto login = [&](const std::string& password) {
+    return Http(engine::WebRequest::Post(ServerUrl() + "/v1/auth/signin", {{"email", ""},
+                                                                           {"username", "Racer7"},
+                                                                           {"password", password},
+                                                                           {"game_name", "Sprintvale"}}))
+        .status;
+  };
+  EXPECT_EQ(login(kPassword), 401) << "the old password stops working";
+  auto refresh = engine::WebRequest::Post(ServerUrl() + "/v1/token",
+                                          {{"grant_type", "refresh_token"}, {"refresh_token", oldRefresh}});
+  EXPECT_EQ(Http(refresh).status, 400) << "and so do the old sessions";
+
+  // Back in the game with the new password, then deleted for good.
+  Run({"click Back", "wait 0.3", "click Back", "wait 0.3"});
+  Json again = SignIn("Racer7", kNewPassword);
+  ASSERT_EQ(again["profile"]["userId"], id);
+  Token();
+  Run({"click Profile", "wait 1.5", "click \"Delete account\"", "wait 0.3", "click OK"});
+  PassGate();
+  Json deleted = Run({"until /auth/registered false 30", "wait 3", kStartUpDone, "wait 1"});
+  EXPECT_NE(deleted["profile"]["userId"], id);
+  for (const char* where : {"accounts WHERE id", "progress WHERE account_id", "game_progress WHERE account_id",
+                            "refresh_tokens WHERE account_id", "password_resets WHERE account_id",
+                            "outbox WHERE account_id", "referral_codes WHERE account_id"}) {
+    EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + where + " = '" + id + "'"), 0) << where;
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_events WHERE instr(document, '" + id + "')"), 0);
+  // Nothing of the deleted player on the device: the files there are the new guest's.
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(ReadFile(entry.path()).find(id), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(DeviceXp(), 0);
+  EXPECT_NE(Token().value("accessToken", ""), "");
+}
+
+}  // namespace
