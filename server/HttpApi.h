@@ -4,6 +4,7 @@
 
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
+#include "server/CompetitionService.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/OnboardingService.h"
@@ -51,6 +52,7 @@ class HttpApi {
     OnboardingService& onboarding;
     AnalyticsService& analytics;
     ContentService& content;
+    CompetitionService* competition = nullptr;  // none: the competitions' routes are off
   };
 
   HttpApi(Services services, const ServerConfig& config);

@@ -252,6 +252,7 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     a.Integer("max_documents", c.maxEvents, 1, 10000000);
     a.Finish();
   }
+  if (const json* competition = r.Object("competition")) c.competition = CompetitionSettings::FromJson(*competition, base);
   r.Finish();
   if (c.issuer.empty()) throw ConfigError("\"issuer\" must not be empty");
   return c;
@@ -271,7 +272,8 @@ ServerConfig ServerConfig::Load(const std::filesystem::path& path) {
 
 int64_t ServerConfig::LongestRateWindow() const {
   return std::max({signinPerAddress.windowSeconds, signinPerAccount.windowSeconds, resetPerAddress.windowSeconds,
-                   resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds});
+                   resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds,
+                   competition.reportWindowSeconds});
 }
 
 const GameConfig* ServerConfig::FindGameByName(std::string_view name) const {

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
+#include "server/CompetitionSetup.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/HttpApi.h"
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   app.add_option("--db", dbPath, "SQLite database file (default: " + DefaultDatabase().string() + ")");
   app.add_option("--config", configPath, "JSON configuration file (default: built-in settings)");
+  server::CompetitionSetup::Options competitionOptions;
+  server::CompetitionSetup::AddOptions(app, competitionOptions);
   bool exitWithParent = false;
   app.add_flag("--exit-with-parent", exitWithParent,
                "stop when the process that started this one ends (the game runs its own server so)");
@@ -123,8 +127,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
+  const std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
   try {
-    std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     store = std::make_unique<server::SqliteStore>(db);
     service = std::make_unique<server::AccountService>(*store, config);
@@ -134,11 +138,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::optional<server::CompetitionSetup> competitions;
+  try {
+    competitions.emplace(db, *service, *store, config, competitionOptions);
+  } catch (const server::ConfigError& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 1;
+  }
+  if (competitionOptions) return competitions->RunCommand(competitionOptions);
+
   server::EconomyService economy(*service, *store, config);
   server::ProfileService profile(*service, *store, config);
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   httplib::Server http;
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &competitions->service()}, config);
   api.Install(http);
 
   int bound = port;
