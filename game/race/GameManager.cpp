@@ -32,6 +32,7 @@
 #include "game/race/Ranks.h"
 #include "game/race/Shaker.h"
 #include "game/race/TournamentManager.h"
+#include "ui/competition/CompetitionGame.h"
 #include "ui/shell/HCUIManager.h"
 
 using engine::Debug;
@@ -141,6 +142,8 @@ std::string GameManager::PickSentence() {
   int dailyWarmup = engine::PlayerPrefs::GetInt("DAILYWARMUP", 1);
 
   if (api->isDebugListSelected) return NonEmptySentence(api->GetDebugSentence());
+  // The competition game: one race on a topic drawn from the sheet, no warm-up.
+  if (Orvane::Common::UI::CompetitionGame::IsRunning()) return NonEmptySentence(api->GetRandomTopic());
 
   bool warmupDone = pm && pm->hasCompletedTutorial;
   if (!warmupDone && dailyWarmup != 0) {
@@ -352,6 +355,7 @@ void GameManager::GetNextLetter() {
 
 void GameManager::WrongLetter() {
   lastWrongIndex = letterIndex;
+  ++wrongLetters;
   Vector3 marker{0, 0, 0};
   engine::Quaternion rotation = engine::QuaternionIdentity();
   if (floorTile) {
@@ -545,6 +549,12 @@ void GameManager::Win() {
 }
 
 void GameManager::HandOverAfterResult() {
+  if (Orvane::Common::UI::CompetitionGame::IsRunning()) {
+    // No question after a competition race: its score goes to the game-end popup.
+    const int right = static_cast<int>(text::Length(sentence));
+    Orvane::Common::UI::CompetitionGame::Finish(Orvane::Common::UI::CompetitionGame::Score(levelWPM, right, wrongLetters));
+    return;
+  }
   if (podiumDisplayed || isTutorial) {
     ExitToMenu();
     return;

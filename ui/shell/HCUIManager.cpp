@@ -31,6 +31,7 @@
 #include "engine/ui/Text.h"
 #include "engine/web/Url.h"
 #include "engine/web/WebSystem.h"
+#include "ui/competition/GroupStanding.h"
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
@@ -523,6 +524,7 @@ void HCUIManager::Logout() {
   ShowObject(signInUI, true, "sign-in");
   OnLogout.Invoke();
   // The competition group the player belonged to goes with the competitions.
+  GroupStanding::myGroupID.clear();
 }
 
 void HCUIManager::DeleteAccount() {
