@@ -143,7 +143,10 @@ std::string GameManager::PickSentence() {
 
   if (api->isDebugListSelected) return NonEmptySentence(api->GetDebugSentence());
   // The competition game: one race on a topic drawn from the sheet, no warm-up.
-  if (Orvane::Common::UI::CompetitionGame::IsRunning()) return NonEmptySentence(api->GetRandomTopic());
+  if (Orvane::Common::UI::CompetitionGame::IsRunning()) {
+    isCompetition = true;
+    return NonEmptySentence(api->GetRandomTopic());
+  }
 
   bool warmupDone = pm && pm->hasCompletedTutorial;
   if (!warmupDone && dailyWarmup != 0) {
@@ -549,10 +552,12 @@ void GameManager::Win() {
 }
 
 void GameManager::HandOverAfterResult() {
-  if (Orvane::Common::UI::CompetitionGame::IsRunning()) {
-    // No question after a competition race: its score goes to the game-end popup.
+  if (isCompetition) {
+    // No question after a competition race: its score goes to the game-end
+    // popup, once (later taps land on the popup).
+    using Orvane::Common::UI::CompetitionGame;
     const int right = static_cast<int>(text::Length(sentence));
-    Orvane::Common::UI::CompetitionGame::Finish(Orvane::Common::UI::CompetitionGame::Score(levelWPM, right, wrongLetters));
+    if (CompetitionGame::IsRunning()) CompetitionGame::Finish(CompetitionGame::Score(levelWPM, right, wrongLetters));
     return;
   }
   if (podiumDisplayed || isTutorial) {

@@ -69,7 +69,6 @@ GameObject* RowBox(World& w, const std::string& name, Transform* list, Color col
   auto* row = uikit::Node(w, name, list, {0, 0}, {960, kRowHeight});
   auto* image = row->AddComponent<engine::Image>();
   image->color = color;
-  image->raycastTarget = false;
   if (bg) *bg = image;
   return row;
 }
@@ -169,7 +168,8 @@ Json CompetitionState() {
                   {"reward", r.value("reward", Json(nullptr))},
                   {"myGroupID", GroupStanding::myGroupID},
                   {"placeText", TextOf(g->previousPositionText)},
-                  {"joinText", TextOf(g->joinGroupButtonText)}};
+                  {"joinText", TextOf(g->joinGroupButtonText)},
+                  {"joinShown", g->joinGroupButtonText && g->joinGroupButtonText->gameObject()->transform()->parent()->gameObject()->activeInHierarchy()}};
   }
   if (auto* d = m->groupDetail) {
     j["detail"] = {{"shown", d->gameObject()->activeInHierarchy()},
@@ -400,6 +400,8 @@ GroupDetail* BuildGroupDetail(World& w, CompetitionManager* m, Transform* parent
   d->groupSettingButton =
       uikit::MakeButton(w, "Leave", T(go), "Leave", {-220, -830}, {400, 130}, [d] { d->OnViewGroupSettings(); })->gameObject();
   uikit::MakeButton(w, "Back", T(go), "Back", {220, -830}, {400, 130}, [d] { d->Back(); });
+  d->joinButton->SetActive(false);
+  d->groupSettingButton->SetActive(false);
   go->SetActive(false);
   return d;
 }

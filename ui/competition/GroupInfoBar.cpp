@@ -1,5 +1,6 @@
 #include "ui/competition/GroupInfoBar.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/competition/CompetitionManager.h"
@@ -15,6 +16,8 @@ void GroupInfoBar::SetData(const engine::json::Json& group) {
   const std::string limit = std::to_string(CompetitionManager::MAX_USERS_IN_GROUP);
   if (detailText) detailText->text = std::to_string(Helper::ArrayOf(group, "users").size()) + "/" + limit;
   gid = Helper::TextOf(group, "group_uuid");
+  // A script or a test finds the row by its group's name.
+  if (Helper::Has(group, "group_name")) gameObject()->name = Helper::TextOf(group, "group_name");
 }
 
 void GroupInfoBar::FixedUpdate() {

@@ -29,6 +29,8 @@ void GroupRecord::SetData(int rank, const engine::json::Json& json, int myPos) {
   if (pointsText && Helper::Has(json, "score")) pointsText->text = Helper::TextOf(json, "score");
   if (rewardText && Helper::Has(json, "reward")) rewardText->text = Helper::TextOf(json, "reward") + " TOKARI";
   guid = Helper::TextOf(json, "group_uuid");
+  // A script or a test finds the row by its group's name.
+  if (Helper::Has(json, "group_name")) gameObject()->name = Helper::TextOf(json, "group_name");
   if (!guid.empty() && guid == GroupStanding::myGroupID) {
     isMe = true;
     if (barbg) barbg->sprite = meSprite;
