@@ -10,6 +10,7 @@
 #include "ui/competition/Helper.h"
 #include "ui/competition/IndividualStanding.h"
 #include "ui/shell/HCUIManager.h"
+#include "ui/shell/UiKit.h"
 
 namespace Orvane::Common::UI {
 
@@ -110,6 +111,12 @@ void CompetitionManager::ShowTab(const std::string& name) {
   tab = name == "groups" ? "groups" : "individual";
   SetShown(individualTab, tab == "individual");
   SetShown(groupTab, tab == "groups");
+  // The open tab's button stands out; the other one is dimmed.
+  for (auto [button, open] : {std::pair{individualTabButton, tab == "individual"}, std::pair{groupTabButton, tab == "groups"}}) {
+    if (auto* image = button ? button->GetComponent<engine::Image>() : nullptr) {
+      image->color = open ? uikit::theme::kButton : engine::Color{0.45f, 0.52f, 0.72f, 1};
+    }
+  }
 }
 
 void CompetitionManager::UpdateTimeSprite(bool isCompetition) {

@@ -45,6 +45,8 @@ class CompetitionManager : public engine::MonoBehaviour {
   // The two tabs' panels (their standings) and the group screens above them.
   engine::GameObject* individualTab = nullptr;
   engine::GameObject* groupTab = nullptr;
+  engine::GameObject* individualTabButton = nullptr;
+  engine::GameObject* groupTabButton = nullptr;
   std::string tab = "individual";
 
   void OnLoad();

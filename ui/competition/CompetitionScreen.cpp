@@ -40,7 +40,7 @@ namespace {
 constexpr Color kScreen{0.13f, 0.2f, 0.45f, 1};
 constexpr Color kRow{1, 1, 1, 1};
 constexpr Color kEmptyRow{0.85f, 0.88f, 0.95f, 1};
-constexpr float kRowHeight = 58;
+constexpr float kRowHeight = 54;
 
 // The eight reward icons by place band, best first.
 const std::vector<std::string> kRewardIcons = {"trophy_gold", "trophy_silver", "trophy_bronze", "trophy_fourth",
@@ -227,8 +227,9 @@ Popup* BuildRewardPopup(World& w, Screens& s, Transform* parent, const char* nam
   popup->usernameText = uikit::Label(w, "Name", T(box), "", {0, 40}, {800, 80}, 52);
   popup->scoreText = uikit::Label(w, "Score", T(box), "", {0, -50}, {800, 80}, 48);
   popup->rewardText = uikit::Label(w, "Reward", T(box), "", {0, -150}, {800, 90}, 60);
-  uikit::Picture(w, "Tokari Icon", T(box), {-160, -260}, {70, 70}, "coin");
-  popup->countUpText = uikit::Label(w, "Tokari Count", T(box), "0", {40, -260}, {300, 80}, 56);
+  uikit::Label(w, "Tokari Caption", T(box), "Your Tokari", {-190, -260}, {320, 80}, 40);
+  uikit::Picture(w, "Tokari Icon", T(box), {40, -260}, {70, 70}, "coin");
+  popup->countUpText = uikit::Label(w, "Tokari Count", T(box), "0", {200, -260}, {240, 80}, 56);
   uikit::MakeButton(w, "Claim", T(box), "Redeem", {0, -400}, {420, 140}, [popup] { popup->RedeemNow(); });
   go->SetActive(false);
   s.popups.push_back({name, popup});
@@ -278,7 +279,7 @@ GroupPopup* BuildGroupPopup(World& w, Transform* parent, const char* name, const
 IndividualStanding* BuildIndividualTab(World& w, CompetitionManager* m, GameObject* tab, const Screens& s) {
   auto* panel = tab->AddComponent<IndividualStanding>();
   panel->manager = m;
-  auto* list = RowList(w, T(tab), {0, -20}, {960, 1290});
+  auto* list = RowList(w, T(tab), {0, -40}, {960, 1180});
   panel->makeRow = [list]() {
     auto& world = *World::current();
     engine::Image* bg = nullptr;
@@ -302,7 +303,7 @@ GroupStanding* BuildGroupTab(World& w, CompetitionManager* m, GameObject* tab, c
                              GameObject* searchScreen) {
   auto* panel = tab->AddComponent<GroupStanding>();
   panel->manager = m;
-  auto* list = RowList(w, T(tab), {0, -20}, {960, 1290});
+  auto* list = RowList(w, T(tab), {0, -40}, {960, 1180});
   panel->makeRow = [list, detail]() {
     auto& world = *World::current();
     engine::Image* bg = nullptr;
@@ -351,6 +352,10 @@ GroupSearch* BuildGroupSearch(World& w, CompetitionManager* m, Transform* parent
   suggestedLayout->spacing = 4;
   suggestedLayout->childForceExpandHeight = false;
   search->suggestedGroupPanel = suggested;
+  // The suggestions keep their caption; only their bars are made afresh.
+  auto* caption = uikit::Node(w, "Suggestions Caption", T(suggested), {0, 0}, {960, kRowHeight});
+  uikit::Label(w, "Caption", T(caption), "Groups with room for you", {0, 0}, {960, kRowHeight}, 36)->color =
+      Color{1, 0.86f, 0.35f, 1};
   search->groupInfoBar = [detail](Transform* under) {
     auto& world = *World::current();
     engine::Image* bg = nullptr;
@@ -431,8 +436,11 @@ CompetitionManager* BuildCompetitionScreen(World& w, HCUIManager* hc, Transform*
   m->competitionTimeSprite = "loading_icon";
   m->noCompetitionSprite = "check_mark";
 
-  uikit::MakeButton(w, "Individual", T(screen), "Individual", {-230, 650}, {420, 110}, [m] { m->ShowTab("individual"); });
-  uikit::MakeButton(w, "Groups", T(screen), "Groups", {230, 650}, {420, 110}, [m] { m->ShowTab("groups"); });
+  m->individualTabButton =
+      uikit::MakeButton(w, "Individual", T(screen), "Individual", {-230, 650}, {420, 110}, [m] { m->ShowTab("individual"); })
+          ->gameObject();
+  m->groupTabButton =
+      uikit::MakeButton(w, "Groups", T(screen), "Groups", {230, 650}, {420, 110}, [m] { m->ShowTab("groups"); })->gameObject();
   auto* individualTab = uikit::Node(w, "Individual Tab", T(screen), {0, 0}, {1080, 1920});
   auto* groupTab = uikit::Node(w, "Group Tab", T(screen), {0, 0}, {1080, 1920});
   m->individualTab = individualTab;
