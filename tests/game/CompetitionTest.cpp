@@ -424,3 +424,16 @@ TEST_F(CompetitionTest, AGameEndWithZeroReadsBetterLuckAndIsStillReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompetitionTest, TheOfflineEditionSaysTheCompetitionNeedsTheOnlineGame) {
+  m->ShowLeaderboard();
+  Frames(1);
+  EXPECT_EQ(State()["shown"], true);
+  EXPECT_EQ(State()["individual"]["noCompetition"], true);
+  EXPECT_EQ(State()["individual"]["playShown"], false);
+  EXPECT_EQ(Requests(IndividualStanding::PATH), 0) << "nothing is asked";
+}
+
+}  // namespace

@@ -289,7 +289,7 @@ IndividualStanding* BuildIndividualTab(World& w, CompetitionManager* m, GameObje
     Badges(world, r, T(row));
     return r;
   };
-  panel->noCompetitionUI = uikit::Label(w, "No Competition", T(tab), "No competition right now", {0, 300}, {900, 90}, 48)->gameObject();
+  panel->noCompetitionUI = uikit::Label(w, "No Competition", T(tab), "No competition right now", {0, 300}, {900, 240}, 48)->gameObject();
   panel->noCompetitionUI->SetActive(false);
   panel->PlayButton = uikit::MakeButton(w, "Play now", T(tab), "Play now", {0, -720}, {460, 130}, [m] { m->PlayNow(); })->gameObject();
   auto* place = uikit::Node(w, "Previous Position", T(tab), {0, -720}, {900, 100});

@@ -33,6 +33,11 @@ engine::GameObject* ParentOf(engine::Text* text) {
 }  // namespace
 
 void GroupStanding::OnEnable() {
+  if (HCUIManager::IsOfflineVersion) {
+    SetShown(ParentOf(joinGroupButtonText), false);
+    SetShown(noGroupUI, true);
+    return;
+  }
   auto* hc = HCUIManager::Instance;
   if (hc && !hc->IsInternetConnected()) {
     if (manager) manager->Back();

@@ -34,6 +34,16 @@ void IndividualStanding::MarkOwnRowAgain() {
 }
 
 void IndividualStanding::OnEnable() {
+  // The offline edition has no competitions to show.
+  if (HCUIManager::IsOfflineVersion) {
+    if (manager) manager->ShowWaitingScreen(false);
+    SetShown(noCompetitionUI, true);
+    if (auto* text = noCompetitionUI ? noCompetitionUI->GetComponent<engine::Text>() : nullptr) {
+      text->text = "The weekly competition needs the online game";
+    }
+    SetShown(PlayButton, false);
+    return;
+  }
   auto* hc = HCUIManager::Instance;
   if (hc && !hc->IsInternetConnected()) {
     if (manager) manager->Back();
