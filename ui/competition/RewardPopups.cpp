@@ -52,42 +52,51 @@ bool RewardPopup::SetData(const Json& jo) {
   return true;
 }
 
-void RewardPopup::RedeemNow() { StartCoroutine(Redeem()); }
+void RewardPopup::RedeemNow() {
+  // On the app controller: a claim the service has answered is stored even
+  // when the popup is hidden meanwhile.
+  auto* hc = HCUIManager::Instance;
+  engine::MonoBehaviour* host = hc && hc->isActiveAndEnabled() ? static_cast<engine::MonoBehaviour*>(hc) : this;
+  host->StartCoroutine(Redeem());
+}
 
 engine::Routine RewardPopup::Redeem() {
   engine::Ref<RewardPopup> self(this);
+  const bool group = isGroup();
   auto* hc = HCUIManager::Instance;
   if (hc) hc->ShowWaitingScreen(true);
   CompetitionAnswer answer;
-  auto post = CompetitionRequest::Post(isGroup() ? GROUP_PATH : INDIVIDUAL_PATH, Json::object(),
+  auto post = CompetitionRequest::Post(group ? GROUP_PATH : INDIVIDUAL_PATH, Json::object(),
                                        [&answer](const CompetitionAnswer& a) { answer = a; });
   co_await std::move(post);
   hc = HCUIManager::Instance;
   if (hc) hc->ShowWaitingScreen(false);
-  auto* popup = self.get();
-  if (!popup) co_return;
   auto body = Helper::ReadObject(answer.text);
-  // A balance the service sends (also with "claimed already") is the truth.
+  // The balance the service sends (also with "claimed already") is the
+  // truth, and is kept even when the popup has gone meanwhile.
   const bool balanceSent = body && body->contains("tokari") && (*body)["tokari"].is_number_integer();
   if (balanceSent) PrefsManager::SetTokari((*body)["tokari"].get<int>());
   const bool refused = !answer.success || !body || body->contains("error");
+  const char* key = group ? "reward_claimed_tokari" : "reward";
+  const bool hasAmount = !refused && body->contains(key) && (*body)[key].is_number_integer();
+  const int amount = hasAmount ? (*body)[key].get<int>() : 0;
+  // Without a balance in the answer, the amount is added here, once.
+  if (hasAmount && !balanceSent) PrefsManager::AddTokari(amount);
+  auto* popup = self.get();
+  if (!popup) co_return;
   if (refused) {
     popup->lastClaim = "failed";
     if (hc) hc->ShowMessage("Failed", CompetitionRequest::ErrorText(answer, "Failed to redeem"), "OK", "");
     popup->gameObject()->SetActive(false);
-    if (!popup->isGroup()) popup->AfterCountUp();  // the group reward may still wait
+    if (!group) popup->AfterCountUp();  // the group reward may still wait
     co_return;
   }
-  const char* key = popup->isGroup() ? "reward_claimed_tokari" : "reward";
-  if (!body->contains(key) || !(*body)[key].is_number_integer()) {
+  if (!hasAmount) {
     popup->lastClaim = "claimed before";
     if (hc) hc->ShowMessage("Success", "Tokari calimed", "OK", "");
     popup->gameObject()->SetActive(false);
     co_return;
   }
-  const int amount = (*body)[key].get<int>();
-  // Without a balance in the answer, the amount is added here, once.
-  if (!balanceSent) PrefsManager::AddTokari(amount);
   popup->Claimed(amount);
 }
 
