@@ -60,7 +60,8 @@ class LeaderboardScreen : public engine::MonoBehaviour {
 GameObject* RowList(World& w, Transform* parent, engine::Vector2 at, engine::Vector2 size) {
   auto* list = uikit::Node(w, "Rows", parent, at, size);
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
-  layout->spacing = 4;
+  // 21 rows (the top 20 and the player's own) fit without scrolling.
+  layout->spacing = 3;
   layout->childForceExpandHeight = false;
   return list;
 }
