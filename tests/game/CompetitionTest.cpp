@@ -106,6 +106,9 @@ TEST(CompetitionHelper, OrdinalsAndTimes) {
   EXPECT_EQ(*utc, *offset);
   EXPECT_EQ(*utc, Helper::UnixTimeStampSecondsToDateTime(1798416000));
   EXPECT_FALSE(Helper::ParseDateTime("next monday"));
+  const auto hour = std::chrono::hours(1);
+  EXPECT_EQ(Helper::CeilDateTime(*utc + std::chrono::minutes(1), hour), *utc + hour);
+  EXPECT_EQ(Helper::CeilDateTime(*utc, hour), *utc) << "a whole hour stays";
   EXPECT_EQ(RemainingTimerText::Format(std::chrono::seconds(2 * 86400 + 5 * 3600 + 3 * 60 + 9)), "2D 5H 3M 9S");
   EXPECT_EQ(RemainingTimerText::Format(std::chrono::seconds(-5)), "0D 0H 0M 0S");
   EXPECT_EQ(CompetitionGame::Score(40, 18, 2), 36) << "WPM times right letters / letters typed";

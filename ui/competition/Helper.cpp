@@ -27,6 +27,15 @@ engine::WallClock::TimePoint Helper::UnixTimeStampSecondsToDateTime(double secon
          std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
+engine::WallClock::TimePoint Helper::CeilDateTime(engine::WallClock::TimePoint date,
+                                                  engine::WallClock::TimePoint::duration span) {
+  if (span <= span.zero()) return date;
+  const auto since = date.time_since_epoch();
+  auto whole = since / span;
+  if (since % span != since.zero() && since > since.zero()) ++whole;
+  return engine::WallClock::TimePoint{} + whole * span;
+}
+
 std::optional<engine::WallClock::TimePoint> Helper::ParseDateTime(const std::string& text) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6) {

@@ -15,6 +15,10 @@ class Helper {
   static std::string ToOrdinal(int number);
   // Seconds since 1970-01-01 00:00 UTC as a point in time (shown in local time).
   static engine::WallClock::TimePoint UnixTimeStampSecondsToDateTime(double seconds);
+  // Rounds `date` up to the next whole multiple of `span` (a date already on
+  // one stays); a span of zero or less leaves it.
+  static engine::WallClock::TimePoint CeilDateTime(engine::WallClock::TimePoint date,
+                                                   engine::WallClock::TimePoint::duration span);
   // A date-time text: "2026-12-28T00:00:00Z", with an offset ("+01:00"), or
   // without a zone (then local time). nullopt when it is none of these.
   static std::optional<engine::WallClock::TimePoint> ParseDateTime(const std::string& text);
