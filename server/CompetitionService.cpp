@@ -278,7 +278,8 @@ Reply CompetitionService::GroupResults(const json& body) {
   out["groups"] = groups;
   out["previous_competition"] = !open.has_value();
   out["end_date_time"] = CompetitionWeeks::IsoUtc(shown->end);
-  out["is_current_competition_played"] = pending ? false : !open || competitions_.BestScore(open->id, me.id).has_value();
+  out["is_current_competition_played"] =
+      pending ? false : !open || competitions_.BestScore(open->id, me.id).has_value();
   out["is_redeemed"] = !pending;
   return Reply{200, out};
 }

@@ -34,9 +34,9 @@ CompetitionSettings::Rewards RewardList(const json& v, const std::string& name) 
 CompetitionSettings CompetitionSettings::FromJson(const json& value, const std::filesystem::path& base) {
   if (!value.is_object()) throw ConfigError("\"competition\" must be an object");
   CompetitionSettings s;
-  static const std::set<std::string> known = {"week_seconds",        "running",       "max_score",
-                                              "reports_per_player",  "report_window_seconds",
-                                              "individual_rewards",  "group_rewards", "groups_file"};
+  static const std::set<std::string> known = {
+      "week_seconds",       "running",       "max_score",  "reports_per_player", "report_window_seconds",
+      "individual_rewards", "group_rewards", "groups_file"};
   for (const auto& [key, v] : value.items()) {
     if (!known.count(key)) throw ConfigError("unknown setting " + Where(key));
     if (key == "week_seconds") s.weekSeconds = Whole(v, key, 1, 52 * kWeek);

@@ -82,9 +82,10 @@ std::optional<std::string> CompetitionStore::AddGroup(const std::string& name, c
 
 std::vector<CompetitionGroup> CompetitionStore::ListGroups() {
   std::lock_guard lock(mutex_);
-  SqliteStatement s(db_,
-                    "SELECT g.uuid, g.name, COUNT(m.account_id) FROM competition_groups g "
-                    "LEFT JOIN competition_members m ON m.group_uuid = g.uuid GROUP BY g.uuid ORDER BY g.created_at, g.name");
+  SqliteStatement s(
+      db_,
+      "SELECT g.uuid, g.name, COUNT(m.account_id) FROM competition_groups g "
+      "LEFT JOIN competition_members m ON m.group_uuid = g.uuid GROUP BY g.uuid ORDER BY g.created_at, g.name");
   std::vector<CompetitionGroup> out;
   while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2)});
   return out;
@@ -178,7 +179,8 @@ std::optional<WeekRecord> CompetitionStore::Roll(int64_t now) {
   SqliteTransaction transaction(db_);
   std::vector<WeekRecord> ended;
   {
-    SqliteStatement s(db_, "SELECT uuid, starts_at, ends_at, closed FROM competitions WHERE closed = 0 AND ends_at <= ?");
+    SqliteStatement s(db_,
+                      "SELECT uuid, starts_at, ends_at, closed FROM competitions WHERE closed = 0 AND ends_at <= ?");
     s.BindInt(1, now);
     while (s.Step()) ended.push_back(WeekFrom(s));
   }
@@ -246,14 +248,16 @@ std::optional<int64_t> CompetitionStore::ReportScore(const std::string& weekId, 
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   {
-    SqliteStatement open(db_, "SELECT 1 FROM competitions WHERE uuid = ? AND closed = 0 AND starts_at <= ? AND ? < ends_at");
+    SqliteStatement open(db_,
+                         "SELECT 1 FROM competitions WHERE uuid = ? AND closed = 0 AND starts_at <= ? AND ? < ends_at");
     open.BindText(1, weekId).BindInt(2, now).BindInt(3, now);
     if (!open.Step()) return std::nullopt;
   }
-  SqliteStatement(db_,
-                  "INSERT INTO competition_scores (competition_uuid, account_id, score, reached_at) VALUES (?, ?, ?, ?) "
-                  "ON CONFLICT (competition_uuid, account_id) DO UPDATE SET score = excluded.score, "
-                  "reached_at = excluded.reached_at WHERE excluded.score > competition_scores.score")
+  SqliteStatement(
+      db_,
+      "INSERT INTO competition_scores (competition_uuid, account_id, score, reached_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (competition_uuid, account_id) DO UPDATE SET score = excluded.score, "
+      "reached_at = excluded.reached_at WHERE excluded.score > competition_scores.score")
       .BindText(1, weekId)
       .BindText(2, accountId)
       .BindInt(3, score)
@@ -325,7 +329,7 @@ std::vector<StandingRow> CompetitionStore::Groups(const WeekRecord& week) {
 }
 
 std::optional<CompetitionStore::FrozenMembership> CompetitionStore::MembershipAtClose(const std::string& weekId,
-                                                                                     const std::string& accountId) {
+                                                                                      const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
                     "SELECT group_uuid, claimed FROM competition_group_members WHERE competition_uuid = ? AND "
@@ -404,8 +408,7 @@ ClaimOutcome CompetitionStore::ClaimGroupShare(const std::string& weekId, const 
     }
     share = s.Int(0) / membersPerGroup;
   }
-  SqliteStatement(db_,
-                  "UPDATE competition_group_members SET claimed = 1 WHERE competition_uuid = ? AND account_id = ?")
+  SqliteStatement(db_, "UPDATE competition_group_members SET claimed = 1 WHERE competition_uuid = ? AND account_id = ?")
       .BindText(1, weekId)
       .BindText(2, accountId)
       .Run();

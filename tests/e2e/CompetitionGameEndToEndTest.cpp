@@ -7,8 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "common/persistence/EncryptedFileManager.h"
 #include "e2e/GameProcess.h"
@@ -84,9 +84,8 @@ class CompetitionGameEndToEnd : public ::testing::Test {
     fs::create_directories(root / "server");
     std::ofstream(root / "server" / "groups.json") << R"(["Polar bears", "Red foxes"])";
     // The week of the real time now, so the game's countdown reads true.
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     weekEnd = now - (now - 4 * 86400) % kWeek + kWeek;
     if (weekEnd - now < 300) weekEnd += kWeek;  // room for the games
     SetClock(weekEnd - 300);
@@ -143,20 +142,23 @@ class CompetitionGameEndToEnd : public ::testing::Test {
   // Registration through the existing route, for the token the game holds or a new player's.
   Json Register(const std::string& name, std::string access = "") {
     if (access.empty()) {
-      access = Post("/v1/auth/anonymous-signin", "countryCode=ZZ&timeZoneName=UTC&timeZoneOffsetInSeconds=0&game_name=Glyph%20Dash",
+      access = Post("/v1/auth/anonymous-signin",
+                    "countryCode=ZZ&timeZoneName=UTC&timeZoneOffsetInSeconds=0&game_name=Glyph%20Dash",
                     "application/x-www-form-urlencoded")["data"]["accessToken"];
     }
-    return Post("/v1/auth/signup",
-                "email=" + Encode(name + "@example.com") + "&username=" + name +
-                    "&name=Sam%20Racer&password=tiger-stripes&age=11&game_name=Glyph%20Dash&referral_code=&onboarding_reward=",
-                "application/x-www-form-urlencoded", access)["data"];
+    return Post(
+        "/v1/auth/signup",
+        "email=" + Encode(name + "@example.com") + "&username=" + name +
+            "&name=Sam%20Racer&password=tiger-stripes&age=11&game_name=Glyph%20Dash&referral_code=&onboarding_reward=",
+        "application/x-www-form-urlencoded", access)["data"];
   }
   int64_t ServerTokari(const std::string& access) {
     Json profile = Send(engine::WebRequest::Get(Url() + "/v1/profile/get-profile-details"), access, nullptr);
     return profile.is_object() && profile["data"].is_object() ? profile["data"].value("orvanes", -1) : -1;
   }
   std::string Access(const Child& c) {
-    return EncryptedFile(c.data, "user_authentication_token", "/persistence/authenticationTokenPassphrase")["accessToken"];
+    return EncryptedFile(c.data, "user_authentication_token",
+                         "/persistence/authenticationTokenPassphrase")["accessToken"];
   }
 
   Json Run(const Child& c, const std::vector<std::string>& lines) {
@@ -200,16 +202,17 @@ TEST_F(CompetitionGameEndToEnd, ThreeChildrenPlayJoinAGroupAndClaimWhatTheRulesG
   std::vector<std::string> classmates;
   for (int i = 0; i < 18; ++i) {
     classmates.push_back(Register("mate" + std::to_string(10 + i))["accessToken"]);
-    if (i < 17) ASSERT_EQ(Main("/join-weekly-competition-group", classmates.back(), {{"group_uuid", bears}}).dump(), "{}");
+    if (i < 17)
+      ASSERT_EQ(Main("/join-weekly-competition-group", classmates.back(), {{"group_uuid", bears}}).dump(), "{}");
   }
 
   // In the game: the standings, the group search, the group's detail, Join.
   for (auto& kid : kids) {
     Json end = Run(kid, {kStartUpDone, "click Compete", "until /competition/shown true 10", "click Groups",
-                         "until /competition/group/joinShown true 20", "click Join", "click Search",
-                         "type bear", "until /competition/search/results/0/name \"Polar bears\" 10",
-                         "click \"Polar bears\"", "click \"View Group\"", "until /competition/detail/state \"shown\" 20",
-                         "click Join", "click \"Join now\"", "until /popup/title \"Success\" 20", "wait 1"});
+                         "until /competition/group/joinShown true 20", "click Join", "click Search", "type bear",
+                         "until /competition/search/results/0/name \"Polar bears\" 10", "click \"Polar bears\"",
+                         "click \"View Group\"", "until /competition/detail/state \"shown\" 20", "click Join",
+                         "click \"Join now\"", "until /popup/title \"Success\" 20", "wait 1"});
     EXPECT_EQ(end["competition"]["group"]["myGroupID"], bears) << end["competition"].dump();
     EXPECT_EQ(end["competition"]["detail"]["leaveShown"], true);
   }
@@ -219,11 +222,12 @@ TEST_F(CompetitionGameEndToEnd, ThreeChildrenPlayJoinAGroupAndClaimWhatTheRulesG
 
   // Each child plays one competition race at a speed of its own.
   for (auto& kid : kids) {
-    Json end = Run(kid, {kStartUpDone, "click Compete", "until /competition/individual/playShown true 20",
-                         "until /competition/group/joinText \"View Groups\" 20", "click \"Play now\"", "until /race/started true 60",
-                         "type-sentence " + std::to_string(kid.cps), "until /race/hasWon true 60", "wait 1", "tap",
-                         "until /competition/popup/name \"GroupGameEndPopup\" 20",
-                         "until /competition/popup/report \"answered\" 20"});
+    Json end = Run(
+        kid,
+        {kStartUpDone, "click Compete", "until /competition/individual/playShown true 20",
+         "until /competition/group/joinText \"View Groups\" 20", "click \"Play now\"", "until /race/started true 60",
+         "type-sentence " + std::to_string(kid.cps), "until /race/hasWon true 60", "wait 1", "tap",
+         "until /competition/popup/name \"GroupGameEndPopup\" 20", "until /competition/popup/report \"answered\" 20"});
     Json popup = end["competition"]["popup"];
     ASSERT_TRUE(popup["points"].is_string()) << end["competition"].dump();
     kid.score = std::stoi(popup["points"].get<std::string>());
@@ -241,9 +245,9 @@ TEST_F(CompetitionGameEndToEnd, ThreeChildrenPlayJoinAGroupAndClaimWhatTheRulesG
     const Child& kid = kids[i];
     const int before = static_cast<int>(ServerTokari(Access(kid)));
     // The reward is offered as the game signs in.
-    Json end = Run(kid, {kStartUpDone, "until /competition/popup/name \"TopRankedPopup\" 20",
-                         "click Redeem", "until /competition/popup/name \"GroupTopRankedPopup\" 20",
-                         "click Redeem", "until /competition/popup/name \"\" 20", "wait 1"});
+    Json end = Run(kid, {kStartUpDone, "until /competition/popup/name \"TopRankedPopup\" 20", "click Redeem",
+                         "until /competition/popup/name \"GroupTopRankedPopup\" 20", "click Redeem",
+                         "until /competition/popup/name \"\" 20", "wait 1"});
     const int tokari = static_cast<int>(ServerTokari(Access(kid)));
     EXPECT_EQ(tokari, before + individual[i] + 200) << kid.name;
     Json prefs = EncryptedFile(kid.data, "user_prefs", "/persistence/prefsPassphrase");

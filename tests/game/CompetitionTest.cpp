@@ -79,7 +79,10 @@ class CompetitionTest : public shell_test::ShellTest {
   static Json Users(int count, int firstScore) {
     Json users = Json::array();
     for (int i = 0; i < count; ++i) {
-      users.push_back({{"username", "kid" + std::to_string(i)}, {"score", firstScore - i}, {"reward", 10}, {"userId", "u" + std::to_string(i)}});
+      users.push_back({{"username", "kid" + std::to_string(i)},
+                       {"score", firstScore - i},
+                       {"reward", 10},
+                       {"userId", "u" + std::to_string(i)}});
     }
     return users;
   }
@@ -94,8 +97,8 @@ class CompetitionTest : public shell_test::ShellTest {
 };
 
 TEST(CompetitionHelper, OrdinalsAndTimes) {
-  const std::vector<std::pair<int, std::string>> cases = {{0, "0th"},   {1, "1st"},     {2, "2nd"},   {3, "3rd"},
-                                                          {4, "4th"},   {11, "11th"},   {12, "12th"}, {13, "13th"},
+  const std::vector<std::pair<int, std::string>> cases = {{0, "0th"},   {1, "1st"},     {2, "2nd"},     {3, "3rd"},
+                                                          {4, "4th"},   {11, "11th"},   {12, "12th"},   {13, "13th"},
                                                           {21, "21st"}, {101, "101st"}, {112, "112th"}, {-3, "-3"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(Helper::ToOrdinal(n), text) << n;
   EXPECT_EQ(CompetitionManager::GetOrdinalSuffix(3), "rd");
@@ -133,8 +136,12 @@ TEST_F(CompetitionTest, EmptyOrUnreadableStandingsShowTheEmptyViewAndNeverCrash)
 }
 
 TEST_F(CompetitionTest, TwentyFifthPlaceOfTheLastWeekGetsItsOwnRowAndThePlayButtonGoes) {
-  Json result = {{"competition_uuid", "w1"},      {"users", Users(20, 90)}, {"my_position", 25},
-                 {"score", 12},                   {"reward", 20},           {"previous_competition", true},
+  Json result = {{"competition_uuid", "w1"},
+                 {"users", Users(20, 90)},
+                 {"my_position", 25},
+                 {"score", 12},
+                 {"reward", 20},
+                 {"previous_competition", true},
                  {"end_date_time", "2026-12-28T00:00:00Z"}};
   m->indivialStanding->Process(result.dump(), false);
   Json rows = State()["individual"]["rows"];
@@ -174,29 +181,32 @@ TEST_F(CompetitionTest, EmptyIdsMatchNobodyAndALateProfileMarksTheOwnRow) {
   EXPECT_EQ(State()["individual"]["rows"][1]["username"], "kim (Me)");
 
   // Groups: an empty my_group_uuid is no group.
-  m->groupStanding->Process(
-      Json{{"competition_uuid", "w1"}, {"groups", Json::array({{{"group_name", "A"}, {"score", 3}, {"group_uuid", ""}}})}}.dump(),
-      false);
+  m->groupStanding->Process(Json{{"competition_uuid", "w1"},
+                                 {"groups", Json::array({{{"group_name", "A"}, {"score", 3}, {"group_uuid", ""}}})}}
+                                .dump(),
+                            false);
   EXPECT_EQ(GroupStanding::myGroupID, "");
   EXPECT_EQ(State()["group"]["rows"][0]["isMe"], false);
   EXPECT_EQ(State()["group"]["joinText"], "Join Group");
 }
 
 TEST_F(CompetitionTest, MidWeekWithoutAClaimTheGroupStandingsAreFetchedSoTheGroupIsKnown) {
-  Reply(GroupStanding::PATH, Answer::Json(Json{{"competition_uuid", "w1"},
-                                               {"my_group_uuid", "g-bears"},
-                                               {"my_group_name", "Polar bears"},
-                                               {"groups", Json::array()},
-                                               {"is_current_competition_played", true},
-                                               {"is_redeemed", true}}
-                                              .dump()));
-  m->indivialStanding->Process(Json{{"competition_uuid", "w1"},
-                                    {"users", Json::array()},
-                                    {"score", 30},
-                                    {"is_current_competition_played", true},
-                                    {"is_redeemed", true},
-                                    {"previous_competition", false}}
-                                   .dump());
+  Reply(GroupStanding::PATH, Answer::Json(Json{
+                                 {"competition_uuid", "w1"},
+                                 {"my_group_uuid", "g-bears"},
+                                 {"my_group_name", "Polar bears"},
+                                 {"groups", Json::array()},
+                                 {"is_current_competition_played", true},
+                                 {"is_redeemed",
+                                  true}}.dump()));
+  m->indivialStanding->Process(Json{
+      {"competition_uuid", "w1"},
+      {"users", Json::array()},
+      {"score", 30},
+      {"is_current_competition_played", true},
+      {"is_redeemed", true},
+      {"previous_competition",
+       false}}.dump());
   ASSERT_TRUE(FramesUntil([] { return !GroupStanding::myGroupID.empty(); }, 2));
   EXPECT_EQ(GroupStanding::myGroupID, "g-bears");
   EXPECT_EQ(State()["group"]["joinText"], "View Groups");
@@ -227,8 +237,8 @@ TEST_F(CompetitionTest, TheCountdownIsEndMinusNowEveryFrameAndStopsAtZero) {
 }
 
 TEST_F(CompetitionTest, AFullGroupShowsTwentyOfTwentyIsNoSuggestionAndOffersNoJoin) {
-  m->groupsJson = Json::array({Group("Small", "g1", 3), Group("Full house", "g2", 20), Group("Polar bears", "g3", 5),
-                               Group("Mine", "g4", 4)});
+  m->groupsJson = Json::array(
+      {Group("Small", "g1", 3), Group("Full house", "g2", 20), Group("Polar bears", "g3", 5), Group("Mine", "g4", 4)});
   CompetitionManager::SortGroups(m->groupsJson);
   EXPECT_EQ(m->groupsJson[0]["group_name"], "Full house") << "most members first";
   GroupStanding::myGroupID = "g4";
@@ -247,9 +257,11 @@ TEST_F(CompetitionTest, AFullGroupShowsTwentyOfTwentyIsNoSuggestionAndOffersNoJo
 
   GroupStanding::myGroupID = "";
   Json members = Json::array();
-  for (int i = 0; i < 20; ++i) members.push_back({{"username", "k" + std::to_string(i)}, {"score", 1}, {"userId", "x"}});
+  for (int i = 0; i < 20; ++i)
+    members.push_back({{"username", "k" + std::to_string(i)}, {"score", 1}, {"userId", "x"}});
   Reply(GroupDetail::DETAILS_PATH,
-         Answer::Json(Json{{"group_name", "Full house"}, {"score", 20}, {"group_position", 3}, {"users", members}}.dump()));
+        Answer::Json(
+            Json{{"group_name", "Full house"}, {"score", 20}, {"group_position", 3}, {"users", members}}.dump()));
   m->groupDetail->SetData("g2");
   ASSERT_TRUE(FramesUntil([this] { return State()["detail"]["state"] == "shown"; }, 2));
   EXPECT_EQ(State()["detail"]["joinShown"], false);
@@ -261,8 +273,9 @@ TEST_F(CompetitionTest, AGroupDetailListsMembersBestFirstWithEmptyRowsAndJoinsOn
   Json users = Json::array({{{"username", "ann"}, {"score", 5}, {"userId", "u1"}},
                             {{"username", "bo"}, {"score", 9}, {"userId", "u2"}},
                             {{"username", "cy"}, {"score", 5}, {"userId", "me-1"}}});
-  Reply(GroupDetail::DETAILS_PATH,
-         Answer::Json(Json{{"group_name", "Polar bears"}, {"score", 19}, {"group_position", 2}, {"users", users}}.dump()));
+  Reply(
+      GroupDetail::DETAILS_PATH,
+      Answer::Json(Json{{"group_name", "Polar bears"}, {"score", 19}, {"group_position", 2}, {"users", users}}.dump()));
   m->groupDetail->SetData("g3");
   ASSERT_TRUE(FramesUntil([this] { return State()["detail"]["state"] == "shown"; }, 2));
   Json d = State()["detail"];
@@ -319,7 +332,8 @@ TEST_F(CompetitionTest, RewardPopupsShowThePlaceAndTheShareAndNeverAScoreOfZero)
   EXPECT_EQ(groupRanked->positionText->text, "12th");
   EXPECT_EQ(groupRanked->scoreText->text, "80 pts");
   EXPECT_EQ(groupRanked->usernameText->text, "Kim");
-  ASSERT_TRUE(m->groupStanding->topRankedPopup->SetData(Json{{"my_group_position", 2}, {"my_group_name", "Bears"}, {"score", 8}, {"reward", 250}}));
+  ASSERT_TRUE(m->groupStanding->topRankedPopup->SetData(
+      Json{{"my_group_position", 2}, {"my_group_name", "Bears"}, {"score", 8}, {"reward", 250}}));
   EXPECT_EQ(m->groupStanding->topRankedPopup->usernameText->text, "Bears");
 
   auto* ranked = m->indivialStanding->rankedPopup;
@@ -338,14 +352,14 @@ TEST_F(CompetitionTest, AClaimStoresTheBalanceAtOnceCountsUpAndThenOffersTheGrou
   auto* top = m->indivialStanding->topRankedPopup;
   Reply(RewardPopup::INDIVIDUAL_PATH, Answer::Json(R"({"reward":500,"tokari":600})"));
   Reply(GroupStanding::PATH, Answer::Json("{}"));
-  m->indivialStanding->Process(Json{{"competition_uuid", "w2"},
-                                    {"my_position", 1},
-                                    {"score", 50},
-                                    {"reward", 500},
-                                    {"previous_competition", false},
-                                    {"is_current_competition_played", false},
-                                    {"is_redeemed", false}}
-                                   .dump());
+  m->indivialStanding->Process(Json{
+      {"competition_uuid", "w2"},
+      {"my_position", 1},
+      {"score", 50},
+      {"reward", 500},
+      {"previous_competition", false},
+      {"is_current_competition_played", false},
+      {"is_redeemed", false}}.dump());
   ASSERT_TRUE(top->gameObject()->activeSelf());
   EXPECT_EQ(State()["popup"]["name"], "TopRankedPopup");
   ASSERT_TRUE(Click("Redeem"));

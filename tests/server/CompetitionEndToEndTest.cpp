@@ -103,7 +103,9 @@ class CompetitionEndToEnd : public ::testing::Test {
   }
 
   Kid Register(const std::string& name) {
-    json a = Post("/v1/auth/anonymous-signin", "countryCode=US&timeZoneName=UTC&timeZoneOffsetInSeconds=0&game_name=Glyph%20Dash", "application/x-www-form-urlencoded");
+    json a = Post("/v1/auth/anonymous-signin",
+                  "countryCode=US&timeZoneName=UTC&timeZoneOffsetInSeconds=0&game_name=Glyph%20Dash",
+                  "application/x-www-form-urlencoded");
     const std::string guest = a["data"]["accessToken"];
     json r = Post("/v1/auth/signup",
                   "email=" + name + "%40example.com&username=" + name +

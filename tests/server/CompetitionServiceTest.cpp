@@ -82,10 +82,11 @@ class CompetitionServiceTest : public ::testing::Test {
   }
 
   Child Guest() {
-    auto r = accounts_->AnonymousSignIn(
-        Form({{"countryCode", "Europe/Berlin"}, {"timeZoneName", "CET"}, {"timeZoneOffsetInSeconds", "3600000"},
-              {"game_name", "Glyph Dash"}}),
-        "127.0.0.1");
+    auto r = accounts_->AnonymousSignIn(Form({{"countryCode", "Europe/Berlin"},
+                                              {"timeZoneName", "CET"},
+                                              {"timeZoneOffsetInSeconds", "3600000"},
+                                              {"game_name", "Glyph Dash"}}),
+                                        "127.0.0.1");
     EXPECT_EQ(r.status, 200) << r.body.dump();
     const std::string token = r.body["data"]["accessToken"];
     auto who = accounts_->AuthenticateToken("Bearer " + token);
@@ -137,9 +138,8 @@ TEST(CompetitionWeeks, RunFromMondayToMondayInUtcAndPlacesFallInTheIconBands) {
   EXPECT_EQ(At(kMonday + kWeek - 1, kWeek).end, kMonday + kWeek) << "the end belongs to the next week";
   EXPECT_EQ(At(kMonday + kWeek, kWeek).start, kMonday + kWeek);
   EXPECT_EQ(server::CompetitionWeeks::IsoUtc(kMonday), "2026-12-21T00:00:00Z");
-  const std::vector<std::pair<int64_t, int>> individual = {{1, 0},   {3, 2},    {4, 3},    {5, 3},   {6, 4},
-                                                           {20, 4},  {21, 5},   {100, 5},  {101, 6}, {1000, 6},
-                                                           {1001, 7}};
+  const std::vector<std::pair<int64_t, int>> individual = {{1, 0},  {3, 2},   {4, 3},   {5, 3},    {6, 4},   {20, 4},
+                                                           {21, 5}, {100, 5}, {101, 6}, {1000, 6}, {1001, 7}};
   for (auto [place, band] : individual) EXPECT_EQ(server::CompetitionWeeks::IndividualBand(place), band) << place;
   const std::vector<std::pair<int64_t, int>> group = {{3, 2},  {4, 3},  {10, 3}, {11, 4}, {30, 4},
                                                       {31, 5}, {50, 5}, {51, 6}, {75, 6}, {76, 7}};
@@ -152,9 +152,12 @@ TEST_F(CompetitionServiceTest, ReportsAreWholeScoresFromZeroToTheMaximumByRegist
     const char* score;
     int status;
     const char* code;
-  } refused[] = {{"-5", 400, "out_of_range: score"},        {"401", 400, "out_of_range: score"},
-                 {"99999999999999", 400, "not_a_whole_number: score"}, {"12.5", 400, "not_a_whole_number: score"},
-                 {"abc", 400, "not_a_whole_number: score"}, {"", 400, "not_a_whole_number: score"},
+  } refused[] = {{"-5", 400, "out_of_range: score"},
+                 {"401", 400, "out_of_range: score"},
+                 {"99999999999999", 400, "not_a_whole_number: score"},
+                 {"12.5", 400, "not_a_whole_number: score"},
+                 {"abc", 400, "not_a_whole_number: score"},
+                 {"", 400, "not_a_whole_number: score"},
                  {"+3", 400, "not_a_whole_number: score"}};
   for (const auto& c : refused) {
     auto r = Report(kim, c.score);
@@ -298,7 +301,8 @@ TEST_F(CompetitionServiceTest, GroupsAreJoinedByRegisteredPlayersOneGroupEachAnd
   EXPECT_EQ(full.body["error"], "This group is full.");
   EXPECT_EQ(Join(kids[0], foxes).body["error"], "You are in another group already. Leave it first.");
   EXPECT_EQ(Join(kids[20], "no-such-group").body["error"], "There is no such group.");
-  EXPECT_EQ(service_->Exit(Body(kids[20], {{"group_uuid", bears}})).body.dump(), "{}") << "in no group: nothing to leave";
+  EXPECT_EQ(service_->Exit(Body(kids[20], {{"group_uuid", bears}})).body.dump(), "{}")
+      << "in no group: nothing to leave";
   EXPECT_EQ(service_->Exit(Body(kids[0], {{"group_uuid", foxes}})).body["error"], "You are not in this group.");
   EXPECT_EQ(service_->Exit(Body(kids[0], {{"group_uuid", bears}})).body.dump(), "{}");
   EXPECT_EQ(Join(kids[20], bears).body.dump(), "{}") << "a place came free";

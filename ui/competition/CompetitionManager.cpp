@@ -89,8 +89,8 @@ void CompetitionManager::APICall(const std::string& path, Json jo, std::function
           return;
         }
         if (auto* hc = HCUIManager::Instance) hc->ShowWaitingScreen(false);
-        const std::string reason =
-            a.status == 0 ? std::string("Could not reach the server") : CompetitionRequest::ErrorText(a, "Please try again");
+        const std::string reason = a.status == 0 ? std::string("Could not reach the server")
+                                                 : CompetitionRequest::ErrorText(a, "Please try again");
         if (onFailure) onFailure(reason);
       }));
 }
@@ -112,7 +112,8 @@ void CompetitionManager::ShowTab(const std::string& name) {
   SetShown(individualTab, tab == "individual");
   SetShown(groupTab, tab == "groups");
   // The open tab's button stands out; the other one is dimmed.
-  for (auto [button, open] : {std::pair{individualTabButton, tab == "individual"}, std::pair{groupTabButton, tab == "groups"}}) {
+  for (auto [button, open] :
+       {std::pair{individualTabButton, tab == "individual"}, std::pair{groupTabButton, tab == "groups"}}) {
     if (auto* image = button ? button->GetComponent<engine::Image>() : nullptr) {
       image->color = open ? uikit::theme::kButton : engine::Color{0.45f, 0.52f, 0.72f, 1};
     }

@@ -78,7 +78,8 @@ GameObject* RowBox(World& w, const std::string& name, Transform* list, Color col
 template <class Row>
 void Badges(World& w, Row* r, Transform* t) {
   for (const char* sprite : {"trophy_gold", "trophy_silver", "trophy_bronze"}) {
-    r->rankIndicators.push_back(uikit::Picture(w, std::string("Badge ") + sprite, t, {-430, 0}, {52, 52}, sprite)->gameObject());
+    r->rankIndicators.push_back(
+        uikit::Picture(w, std::string("Badge ") + sprite, t, {-430, 0}, {52, 52}, sprite)->gameObject());
   }
   auto* textBadge = uikit::Node(w, "Badge Place", t, {-430, 0}, {90, 56});
   r->rankText = uikit::Label(w, "Place", T(textBadge), "", {0, 0}, {90, 56}, 34);
@@ -108,12 +109,13 @@ Json RowsOf(const std::vector<GameObject*>& rows, bool group) {
       name = r->usernameText, score = r->pointsText, reward = r->rewardText, badge = r->rankText, me = r->isMe;
       icon = r->rewardIndex;
     }
-    out.push_back({{group ? "groupName" : "username", name ? name->text : ""},
-                   {"score", score ? score->text : ""},
-                   {"reward", reward ? reward->text : ""},
-                   {"badge", badge && badge->gameObject()->transform()->parent()->gameObject()->activeSelf() ? badge->text : ""},
-                   {"icon", icon},
-                   {"isMe", me}});
+    out.push_back(
+        {{group ? "groupName" : "username", name ? name->text : ""},
+         {"score", score ? score->text : ""},
+         {"reward", reward ? reward->text : ""},
+         {"badge", badge && badge->gameObject()->transform()->parent()->gameObject()->activeSelf() ? badge->text : ""},
+         {"icon", icon},
+         {"isMe", me}});
   }
   return out;
 }
@@ -170,7 +172,9 @@ Json CompetitionState() {
                   {"myGroupID", GroupStanding::myGroupID},
                   {"placeText", TextOf(g->previousPositionText)},
                   {"joinText", TextOf(g->joinGroupButtonText)},
-                  {"joinShown", g->joinGroupButtonText && g->joinGroupButtonText->gameObject()->transform()->parent()->gameObject()->activeInHierarchy()}};
+                  {"joinShown",
+                   g->joinGroupButtonText &&
+                       g->joinGroupButtonText->gameObject()->transform()->parent()->gameObject()->activeInHierarchy()}};
   }
   if (auto* d = m->groupDetail) {
     j["detail"] = {{"shown", d->gameObject()->activeInHierarchy()},
@@ -185,9 +189,12 @@ Json CompetitionState() {
   }
   if (auto* search = m->groupSearch) {
     Json suggestions = Json::array(), results = Json::array();
-    for (auto* b : search->suggestedGroupsList) suggestions.push_back({{"name", TextOf(b->nameText)}, {"detail", TextOf(b->detailText)}});
-    for (auto* b : search->groupsList) results.push_back({{"name", TextOf(b->nameText)}, {"detail", TextOf(b->detailText)}});
-    j["search"] = {{"shown", search->gameObject()->activeInHierarchy()}, {"suggestions", suggestions}, {"results", results}};
+    for (auto* b : search->suggestedGroupsList)
+      suggestions.push_back({{"name", TextOf(b->nameText)}, {"detail", TextOf(b->detailText)}});
+    for (auto* b : search->groupsList)
+      results.push_back({{"name", TextOf(b->nameText)}, {"detail", TextOf(b->detailText)}});
+    j["search"] = {
+        {"shown", search->gameObject()->activeInHierarchy()}, {"suggestions", suggestions}, {"results", results}};
   }
   j["popup"] = {{"name", ""}};
   for (const auto& [name, popup] : s.popups) {
@@ -218,7 +225,8 @@ Popup* BuildRewardPopup(World& w, Screens& s, Transform* parent, const char* nam
   uikit::Label(w, "Title", T(box), "Well done!", {0, 400}, {800, 100}, 64);
   if (top) {
     for (const char* sprite : {"trophy_gold", "trophy_silver", "trophy_bronze"}) {
-      popup->rankedPosition.push_back(uikit::Picture(w, std::string("Place ") + sprite, T(box), {0, 200}, {220, 220}, sprite)->gameObject());
+      popup->rankedPosition.push_back(
+          uikit::Picture(w, std::string("Place ") + sprite, T(box), {0, 200}, {220, 220}, sprite)->gameObject());
     }
   } else {
     popup->positionText = uikit::Label(w, "Position", T(box), "", {0, 220}, {600, 160}, 110);
@@ -290,9 +298,11 @@ IndividualStanding* BuildIndividualTab(World& w, CompetitionManager* m, GameObje
     Badges(world, r, T(row));
     return r;
   };
-  panel->noCompetitionUI = uikit::Label(w, "No Competition", T(tab), "No competition right now", {0, 300}, {900, 240}, 48)->gameObject();
+  panel->noCompetitionUI =
+      uikit::Label(w, "No Competition", T(tab), "No competition right now", {0, 300}, {900, 240}, 48)->gameObject();
   panel->noCompetitionUI->SetActive(false);
-  panel->PlayButton = uikit::MakeButton(w, "Play now", T(tab), "Play now", {0, -720}, {460, 130}, [m] { m->PlayNow(); })->gameObject();
+  panel->PlayButton =
+      uikit::MakeButton(w, "Play now", T(tab), "Play now", {0, -720}, {460, 130}, [m] { m->PlayNow(); })->gameObject();
   auto* place = uikit::Node(w, "Previous Position", T(tab), {0, -720}, {900, 100});
   panel->previousPositionText = uikit::Label(w, "Position Text", T(place), "", {0, 0}, {900, 100}, 48);
   place->SetActive(false);
@@ -318,7 +328,8 @@ GroupStanding* BuildGroupTab(World& w, CompetitionManager* m, GameObject* tab, c
     button->onClick.AddListener(r, [r] { r->OnViewDetail(); });
     return r;
   };
-  panel->noGroupUI = uikit::Label(w, "No Group", T(tab), "No group standings yet", {0, 300}, {900, 90}, 48)->gameObject();
+  panel->noGroupUI =
+      uikit::Label(w, "No Group", T(tab), "No group standings yet", {0, 300}, {900, 90}, 48)->gameObject();
   panel->noGroupUI->SetActive(false);
   auto* join = uikit::MakeButton(w, "Join", T(tab), "Join Group", {0, -720}, {460, 130},
                                  [searchScreen] { searchScreen->SetActive(true); });
@@ -370,8 +381,9 @@ GroupSearch* BuildGroupSearch(World& w, CompetitionManager* m, Transform* parent
     button->onClick.AddListener(bar, [bar] { bar->OnSelect(); });
     return bar;
   };
-  search->viewGroupButton = uikit::MakeButton(w, "View Group", T(go), "View group", {-220, -830}, {400, 130},
-                                              [search] { search->OnViewGroup(); })->gameObject();
+  search->viewGroupButton = uikit::MakeButton(w, "View Group", T(go), "View group", {-220, -830}, {400, 130}, [search] {
+                              search->OnViewGroup();
+                            })->gameObject();
   uikit::MakeButton(w, "Back", T(go), "Back", {220, -830}, {400, 130}, [go] { go->SetActive(false); });
   go->SetActive(false);
   return search;
@@ -403,8 +415,9 @@ GroupDetail* BuildGroupDetail(World& w, CompetitionManager* m, Transform* parent
   auto* join = uikit::MakeButton(w, "Join", T(go), "Join", {-220, -830}, {400, 130}, [d] { d->OnJoinGroupButton(); });
   d->joinButton = join->gameObject();
   d->joinButtonText = join->label();
-  d->groupSettingButton =
-      uikit::MakeButton(w, "Leave", T(go), "Leave", {-220, -830}, {400, 130}, [d] { d->OnViewGroupSettings(); })->gameObject();
+  d->groupSettingButton = uikit::MakeButton(w, "Leave", T(go), "Leave", {-220, -830}, {400, 130}, [d] {
+                            d->OnViewGroupSettings();
+                          })->gameObject();
   uikit::MakeButton(w, "Back", T(go), "Back", {220, -830}, {400, 130}, [d] { d->Back(); });
   d->joinButton->SetActive(false);
   d->groupSettingButton->SetActive(false);
@@ -432,16 +445,19 @@ CompetitionManager* BuildCompetitionScreen(World& w, HCUIManager* hc, Transform*
   s.timer = timerText->gameObject()->AddComponent<RemainingTimerText>();
   s.timer->timeText = timerText;
   m->timerText = timerBox;
-  m->noCompetitionText = uikit::Label(w, "No Competition Text", T(screen), "The last week's results", {60, 760}, {700, 80}, 44)->gameObject();
+  m->noCompetitionText =
+      uikit::Label(w, "No Competition Text", T(screen), "The last week's results", {60, 760}, {700, 80}, 44)
+          ->gameObject();
   m->noCompetitionText->SetActive(false);
   m->competitionTimeSprite = "loading_icon";
   m->noCompetitionSprite = "check_mark";
 
-  m->individualTabButton =
-      uikit::MakeButton(w, "Individual", T(screen), "Individual", {-230, 650}, {420, 110}, [m] { m->ShowTab("individual"); })
-          ->gameObject();
-  m->groupTabButton =
-      uikit::MakeButton(w, "Groups", T(screen), "Groups", {230, 650}, {420, 110}, [m] { m->ShowTab("groups"); })->gameObject();
+  m->individualTabButton = uikit::MakeButton(w, "Individual", T(screen), "Individual", {-230, 650}, {420, 110}, [m] {
+                             m->ShowTab("individual");
+                           })->gameObject();
+  m->groupTabButton = uikit::MakeButton(w, "Groups", T(screen), "Groups", {230, 650}, {420, 110}, [m] {
+                        m->ShowTab("groups");
+                      })->gameObject();
   auto* individualTab = uikit::Node(w, "Individual Tab", T(screen), {0, 0}, {1080, 1920});
   auto* groupTab = uikit::Node(w, "Group Tab", T(screen), {0, 0}, {1080, 1920});
   m->individualTab = individualTab;
@@ -453,11 +469,13 @@ CompetitionManager* BuildCompetitionScreen(World& w, HCUIManager* hc, Transform*
   m->indivialStanding = BuildIndividualTab(w, m, individualTab, s);
   m->groupStanding = BuildGroupTab(w, m, groupTab, s, m->groupDetail, m->groupSearch->gameObject());
   m->groupDetail->joinGroupPopup = BuildGroupPopup(w, T(managerGo), "Join Group Popup", "Join this group?", "Join now");
-  m->groupDetail->leaveGroupPopup = BuildGroupPopup(w, T(managerGo), "Leave Group Popup", "Leave this group?", "Leave now");
+  m->groupDetail->leaveGroupPopup =
+      BuildGroupPopup(w, T(managerGo), "Leave Group Popup", "Leave this group?", "Leave now");
 
   m->indivialStanding->topRankedPopup = BuildRewardPopup<TopRankedPopup>(w, s, T(managerGo), "TopRankedPopup", true);
   m->indivialStanding->rankedPopup = BuildRewardPopup<RankedPopup>(w, s, T(managerGo), "RankedPopup", false);
-  m->groupStanding->topRankedPopup = BuildRewardPopup<GroupTopRankedPopup>(w, s, T(managerGo), "GroupTopRankedPopup", true);
+  m->groupStanding->topRankedPopup =
+      BuildRewardPopup<GroupTopRankedPopup>(w, s, T(managerGo), "GroupTopRankedPopup", true);
   m->groupStanding->rankedPopup = BuildRewardPopup<GroupRankedPopup>(w, s, T(managerGo), "GroupRankedPopup", false);
   s.individualEnd = BuildGameEndPopup(w, T(managerGo), "Game End Popup", false);
   s.groupEnd = BuildGameEndPopup(w, T(managerGo), "Group Game End Popup", true);

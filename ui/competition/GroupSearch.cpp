@@ -62,7 +62,8 @@ void GroupSearch::BuildSuggestions() {
     if (suggestedGroupsList.size() >= kSuggestions) break;
     if (Helper::Has(group, "users")) {
       const std::string id = Helper::TextOf(group, "group_uuid");
-      const bool full = Helper::ArrayOf(group, "users").size() >= static_cast<size_t>(CompetitionManager::MAX_USERS_IN_GROUP);
+      const bool full =
+          Helper::ArrayOf(group, "users").size() >= static_cast<size_t>(CompetitionManager::MAX_USERS_IN_GROUP);
       const bool mine = !id.empty() && id == GroupStanding::myGroupID;
       if (full || mine) continue;
     }
