@@ -367,6 +367,20 @@ TEST_F(CompetitionServiceTest, AGroupScoresItsMembersBestsAndEachMemberClaimsATw
   EXPECT_EQ(service_->GroupResults(Body(sam)).body["is_redeemed"], true);
 }
 
+TEST_F(CompetitionServiceTest, ADeletedAccountLeavesItsGroupAndTheStandings) {
+  const std::string bears = Group("Polar bears");
+  Child kim = Registered("kim01"), lee = Registered("lee01");
+  ASSERT_EQ(Join(kim, bears).body.dump(), "{}");
+  ASSERT_EQ(Report(kim, "50").status, 200);
+  ASSERT_EQ(Report(lee, "40").status, 200);
+  ASSERT_TRUE(store_->DeleteAccount(kim.id));
+  EXPECT_EQ(competitions_->FindGroup(bears)->members, 0) << "the place in the group comes free";
+  json r = service_->IndividualResults(Body(lee)).body;
+  ASSERT_EQ(r["users"].size(), 1u);
+  EXPECT_EQ(r["my_position"], 1);
+  EXPECT_EQ(service_->IndividualResults(Body(kim)).status, 401) << "the token's account is gone";
+}
+
 TEST_F(CompetitionServiceTest, FiftyJoinsAtOnceToAGroupOfFifteenLeaveExactlyTwenty) {
   const std::string bears = Group("Polar bears");
   std::vector<Child> kids;
