@@ -454,3 +454,18 @@ TEST_F(CompetitionTest, TheOfflineEditionSaysTheCompetitionNeedsTheOnlineGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompetitionTest, AnotherVisitOfTheMenuKeepsTheFirstScreensAndOneListenerEach) {
+  engine::GameObject* screen = hc()->competitionManager;
+  const size_t signInListeners = hc()->OnAnonymousSignIn.ListenerCount();
+  world->LoadSceneNow("Menu");
+  Frames(2);
+  EXPECT_EQ(CompetitionManager::Instance, m);
+  EXPECT_EQ(hc()->competitionManager, screen);
+  EXPECT_EQ(hc()->OnCompetitionModePlay.ListenerCount(), 1u) << "one race per Play now";
+  EXPECT_EQ(hc()->OnAnonymousSignIn.ListenerCount(), signInListeners) << "the copy's controller never listens";
+}
+
+}  // namespace
