@@ -161,12 +161,20 @@ class CompetitionGameEndToEnd : public ::testing::Test {
                          "/persistence/authenticationTokenPassphrase")["accessToken"];
   }
 
-  Json Run(const Child& c, const std::vector<std::string>& lines) {
+  // Runs the lines; the inspector after them, and after `then` when given.
+  Json Run(const Child& c, const std::vector<std::string>& lines, const std::vector<std::string>& then = {},
+           Json* afterThen = nullptr) {
     e2e::GameProcess game(c.data, {"--server", Url(), "--seed", "7"});
     EXPECT_TRUE(game.Start());
     for (const auto& l : lines) game.Send(l);
     auto dump = game.Dump();
     EXPECT_TRUE(dump.has_value()) << game.StderrTail();
+    if (afterThen) {
+      for (const auto& l : then) game.Send(l);
+      auto later = game.Dump();
+      EXPECT_TRUE(later.has_value()) << game.StderrTail();
+      *afterThen = later.value_or(Json());
+    }
     EXPECT_EQ(game.Finish(), 0) << game.StderrTail();
     return dump.value_or(Json());
   }
@@ -222,12 +230,20 @@ TEST_F(CompetitionGameEndToEnd, ThreeChildrenPlayJoinAGroupAndClaimWhatTheRulesG
 
   // Each child plays one competition race at a speed of its own.
   for (auto& kid : kids) {
+    // The first child goes back to the menu, the others to the standings.
+    const bool toMenu = &kid == &kids[0];
+    Json after;
     Json end = Run(
         kid,
         {kStartUpDone, "click Compete", "until /competition/individual/playShown true 20",
          "until /competition/group/joinText \"View Groups\" 20", "click \"Play now\"", "until /race/started true 60",
          "type-sentence " + std::to_string(kid.cps), "until /race/hasWon true 60", "wait 1", "tap",
-         "until /competition/popup/name \"GroupGameEndPopup\" 20", "until /competition/popup/report \"answered\" 20"});
+         "until /competition/popup/name \"GroupGameEndPopup\" 20", "until /competition/popup/report \"answered\" 20"},
+        {toMenu ? "click Menu" : "click Standings", "until /scene \"Menu\" 10", "wait 1"}, &after);
+    EXPECT_EQ(after["scene"], "Menu");
+    EXPECT_EQ(after["menu"]["shown"], true) << "under the standings too";
+    EXPECT_EQ(after["competition"]["shown"], !toMenu);
+    EXPECT_EQ(after["competition"]["popup"]["name"], "");
     Json popup = end["competition"]["popup"];
     ASSERT_TRUE(popup["points"].is_string()) << end["competition"].dump();
     kid.score = std::stoi(popup["points"].get<std::string>());
