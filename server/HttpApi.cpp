@@ -150,6 +150,10 @@ bool HttpApi::IsKnownPath(const std::string& path) const {
                         ReferralService::kPath}) {
     if (path == p) return true;
   }
+  if (path == CompetitionService::kProgressPath) return true;
+  for (const auto& r : CompetitionService::JsonRoutes()) {
+    if (path == r.path) return true;
+  }
   const std::string prefix = OnboardingService::kPicturePath;
   return path.rfind(prefix, 0) == 0 && services_.onboarding.Picture(std::string_view(path).substr(prefix.size()));
 }
@@ -302,6 +306,24 @@ void HttpApi::Install(httplib::Server& server) {
     }
     Write(res, analytics.AddEvent(req.body));
   });
+
+  if (CompetitionService* competition = services_.competition) {
+    // The main backend's refusals are {"error": text}, not the envelope.
+    for (const auto& r : CompetitionService::JsonRoutes()) {
+      route(r.path, 1, [competition, operation = r.operation](const httplib::Request& req, httplib::Response& res) {
+        if (MediaType(req) != "application/json") {
+          Write(res, Reply{415, {{"error", kTryAgain}}});
+          return;
+        }
+        auto body = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+        Write(res, body.is_discarded() ? Reply{400, {{"error", kTryAgain}}} : (competition->*operation)(body));
+      });
+    }
+    route(CompetitionService::kProgressPath, 1,
+          answer([competition, bearer](const FormBody& f, const httplib::Request& r) {
+            return competition->AddProgress(f, bearer(r));
+          }));
+  }
 
   // The sheet in use when the request starts: a reload swaps it whole.
   auto sheet = [&content = services_.content](ContentService::Sheet (ContentService::*inUse)() const) {

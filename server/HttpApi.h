@@ -4,6 +4,7 @@
 
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
+#include "server/CompetitionService.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/OnboardingService.h"
@@ -54,6 +55,7 @@ class HttpApi {
     ContentService& content;
     // Optional, so that a server without it still builds its routes.
     ReferralService* referral = nullptr;
+    CompetitionService* competition = nullptr;  // none: the competitions' routes are off
   };
 
   HttpApi(Services services, const ServerConfig& config);

@@ -292,6 +292,7 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     a.Integer("max_documents", c.maxEvents, 1, 10000000);
     a.Finish();
   }
+  if (const json* competition = r.Object("competition")) c.competition = CompetitionSettings::FromJson(*competition, base);
   r.Finish();
   if (c.issuer.empty()) throw ConfigError("\"issuer\" must not be empty");
   return c;
@@ -312,7 +313,8 @@ ServerConfig ServerConfig::Load(const std::filesystem::path& path) {
 int64_t ServerConfig::LongestRateWindow() const {
   return std::max({signinPerAddress.windowSeconds, signinPerAccount.windowSeconds, resetPerAddress.windowSeconds,
                    resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds,
-                   signupPerAddress.windowSeconds, signupPerAccount.windowSeconds});
+                   signupPerAddress.windowSeconds, signupPerAccount.windowSeconds,
+                   competition.reportWindowSeconds});
 }
 
 size_t ServerConfig::WorkerCount() const {

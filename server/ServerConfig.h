@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/CompetitionSettings.h"
 #include "server/GameConfig.h"
 #include "server/PasswordHasher.h"
 
@@ -111,6 +112,8 @@ struct ServerConfig {
   // Analytics documents kept: bytes of one, and how many (the oldest go).
   size_t maxEventBytes = 4096;
   int64_t maxEvents = 10000;
+  // The weekly competitions ("competition").
+  CompetitionSettings competition;
 
   static ServerConfig FromJson(std::string_view text, const std::filesystem::path& base = {});
   static ServerConfig Load(const std::filesystem::path& path);

@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "server/AccountService.h"
 #include "server/AnalyticsService.h"
 #include "server/ContentReloader.h"
 #include "server/ConnectionServer.h"
+#include "server/CompetitionSetup.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/HangUpWatcher.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
   app.add_option("--outbox", outboxPath,
                  "folder for the messages a mail server would send, one .eml file each (default: \"outbox\" beside "
                  "the database)");
+  server::CompetitionSetup::Options competitionOptions;
+  server::CompetitionSetup::AddOptions(app, competitionOptions);
   bool exitWithParent = false;
   app.add_flag("--exit-with-parent", exitWithParent,
                "stop when the process that started this one ends (the game runs its own server so)");
@@ -172,6 +176,18 @@ int main(int argc, char** argv) {
                                                                    : std::filesystem::absolute(db).parent_path() / "outbox";
   server::MailOutbox outbox(outboxFolder);
   service->SetOutbox(&outbox);
+  std::optional<server::CompetitionSetup> competitions;
+  try {
+    competitions.emplace(db, *service, *store, config, competitionOptions);
+  } catch (const server::ConfigError& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 1;
+  }
+  if (competitionOptions) return competitions->RunCommand(competitionOptions);
+
   server::EconomyService economy(*service, *store, config);
   server::ReferralService referral(*service, *store, config);
   server::ProfileService profile(*service, *store, config);
@@ -179,7 +195,8 @@ int main(int argc, char** argv) {
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral}, config);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral, &competitions->service()},
+                      config);
   api.Install(http);
 
   int bound = port;

@@ -32,6 +32,7 @@
 #include "game/race/Ranks.h"
 #include "game/race/Shaker.h"
 #include "game/race/TournamentManager.h"
+#include "ui/competition/CompetitionGame.h"
 #include "ui/shell/HCUIManager.h"
 
 using engine::Debug;
@@ -141,6 +142,11 @@ std::string GameManager::PickSentence() {
   int dailyWarmup = engine::PlayerPrefs::GetInt("DAILYWARMUP", 1);
 
   if (api->isDebugListSelected) return NonEmptySentence(api->GetDebugSentence());
+  // The competition game: one race on a topic drawn from the sheet, no warm-up.
+  if (Orvane::Common::UI::CompetitionGame::IsRunning()) {
+    isCompetition = true;
+    return NonEmptySentence(api->GetRandomTopic());
+  }
 
   bool warmupDone = pm && pm->hasCompletedTutorial;
   if (!warmupDone && dailyWarmup != 0) {
@@ -352,6 +358,7 @@ void GameManager::GetNextLetter() {
 
 void GameManager::WrongLetter() {
   lastWrongIndex = letterIndex;
+  ++wrongLetters;
   Vector3 marker{0, 0, 0};
   engine::Quaternion rotation = engine::QuaternionIdentity();
   if (floorTile) {
@@ -549,6 +556,14 @@ int GameManager::TypingMs() const {
 }
 
 void GameManager::HandOverAfterResult() {
+  if (isCompetition) {
+    // No question after a competition race: its score goes to the game-end
+    // popup, once (later taps land on the popup).
+    using Orvane::Common::UI::CompetitionGame;
+    const int right = static_cast<int>(text::Length(sentence));
+    if (CompetitionGame::IsRunning()) CompetitionGame::Finish(CompetitionGame::Score(levelWPM, right, wrongLetters));
+    return;
+  }
   if (podiumDisplayed || isTutorial) {
     ExitToMenu();
     return;

@@ -42,6 +42,8 @@ class GameManager : public engine::MonoBehaviour {
   std::string sentence;
   int letterIndex = 0;
   int lastWrongIndex = -1;
+  int wrongLetters = 0;  // every wrong key of this race (the competition's accuracy)
+  bool isCompetition = false;  // a competition race: one race, no question, its score reported
   std::vector<bool> inputResults;
   engine::TouchScreenKeyboard* keyboard = nullptr;
   bool keyboardReady = false;

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
 #include "game/race/PlayerManager.h"
+#include "ui/competition/CompetitionGame.h"
 
 namespace {
 std::string Capitalised(const std::string& s) {
@@ -25,7 +26,9 @@ void TopicSetter::Start() {
   bool warmupDone = PlayerManager::Instance && PlayerManager::Instance->hasCompletedTutorial;
   bool debugList = APIManager::Instance && APIManager::Instance->isDebugListSelected;
   bool switchedOff = engine::PlayerPrefs::GetInt("DAILYWARMUP", 1) != 1;
-  bool warmupNotDue = warmupDone || debugList || switchedOff;
+  // A competition race is never the warm-up.
+  bool competition = Orvane::Common::UI::CompetitionGame::IsRunning();
+  bool warmupNotDue = warmupDone || debugList || switchedOff || competition;
   if (warmupNotDue) {
     engine::Debug::Log("topic has been found and tut/debug is not set: " + Bool(warmupDone) + " " + Bool(debugList));
     if (topic) {

@@ -27,7 +27,7 @@ TEST_F(AppControllerDeepLink, TheFirstSegmentOpensItsScreenOnceAndTheKeyGoes) {
   };
   for (const Case& c :
        {Case{"lumora/s", "The games hub screen is not in this build yet"},
-        Case{"competition", "The competition screen is not in this build yet"},
+        Case{"competition", ""},
         Case{"shop", "The shop screen is not in this build yet"}, Case{"", ""}, Case{"settings/x", ""}}) {
     engine::Log::ClearCapture();
     PlayerPrefs::SetString("deeplink", c.link);
@@ -45,6 +45,14 @@ TEST_F(AppControllerDeepLink, TheFirstSegmentOpensItsScreenOnceAndTheKeyGoes) {
     hc()->CheckForDeeplink();
     EXPECT_EQ(*hc()->deeplinkPath, before);
   }
+}
+
+TEST_F(AppControllerDeepLink, TheCompetitionLinkOpensTheStandings) {
+  ASSERT_NE(hc()->competitionManager, nullptr);
+  EXPECT_FALSE(hc()->competitionManager->activeSelf());
+  PlayerPrefs::SetString("deeplink", "competition");
+  hc()->CheckForDeeplink();
+  EXPECT_TRUE(hc()->competitionManager->activeSelf());
 }
 
 TEST_F(AppControllerDeepLink, AFurtherSegmentIsTrueOnceAtItsIndexOnly) {

@@ -26,6 +26,10 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults) {
   EXPECT_EQ(shipped.games[0].ConfigurationObject(), defaults.games[0].ConfigurationObject());
   EXPECT_EQ(shipped.games[0].bossReward, defaults.games[0].bossReward);
   EXPECT_EQ(shipped.countryCode, defaults.countryCode);
+  EXPECT_EQ(shipped.competition.weekSeconds, defaults.competition.weekSeconds);
+  EXPECT_EQ(shipped.competition.individualRewards, defaults.competition.individualRewards);
+  EXPECT_EQ(shipped.competition.groupRewards, defaults.competition.groupRewards);
+  EXPECT_TRUE(std::filesystem::exists(shipped.competition.groupsFile)) << shipped.competition.groupsFile;
   // Its files are named from the file's own folder, wherever the server runs.
   EXPECT_TRUE(std::filesystem::exists(shipped.sheetFile)) << shipped.sheetFile;
   EXPECT_TRUE(std::filesystem::exists(shipped.onboardingRewardsFile)) << shipped.onboardingRewardsFile;
@@ -157,3 +161,29 @@ TEST(ServerConfig, RefusesMistakesNamingTheSetting) {
 }
 
 }  // namespace
+
+TEST(ServerConfig, RefusesACompetitionSettingThatIsWrongNamingIt) {
+  const struct {
+    const char* json;
+    const char* named;
+  } cases[] = {
+      {R"({"competition": {"week_second": 60}})", "competition.week_second"},
+      {R"({"competition": {"week_seconds": 0}})", "competition.week_seconds"},
+      {R"({"competition": {"running": 1}})", "competition.running"},
+      {R"({"competition": {"individual_rewards": [1, 2, 3]}})", "competition.individual_rewards"},
+      {R"({"competition": {"group_rewards": [1, 2, 3, 4, 5, 6, 7, -8]}})", "competition.group_rewards"},
+      {R"({"competition": {"groups_file": ""}})", "competition.groups_file"},
+      {R"({"competition": []})", "competition"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ServerConfig::FromJson(c.json);
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.json << ": " << e.what();
+    }
+  }
+  const ServerConfig short_week = ServerConfig::FromJson(R"({"competition": {"week_seconds": 600, "running": false}})");
+  EXPECT_EQ(short_week.competition.weekSeconds, 600);
+  EXPECT_FALSE(short_week.competition.running);
+}

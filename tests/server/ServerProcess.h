@@ -71,6 +71,8 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   std::filesystem::path Database() const { return dir_ / "server.db"; }
+  // Given to the server after the usual ones (such as "--clock-file PATH").
+  std::vector<std::string> extraArguments;
 
   // Starts the server and waits for its "listening on" line; `port` 0 lets
   // it pick a free one.
@@ -81,7 +83,9 @@ class ServerProcess {
     const std::string config = (dir_ / "config.json").string();
     const std::string err = StderrPath().string();
     std::vector<const char*> argv = {bin.c_str(), "--host",   "127.0.0.1", "--port",       portText.c_str(),
-                                     "--db",      db.c_str(), "--config",  config.c_str(), nullptr};
+                                     "--db",      db.c_str(), "--config",  config.c_str()};
+    for (const auto& a : extraArguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe failed";
     pid_ = fork();

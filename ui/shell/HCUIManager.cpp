@@ -39,6 +39,7 @@
 #include "ui/account/GrownUpCheck.h"
 #include "ui/account/SignInUI.h"
 #include "ui/account/SignUpUI.h"
+#include "ui/competition/GroupStanding.h"
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
@@ -517,13 +518,14 @@ void HCUIManager::LeaveAccount(const std::string& loadingText) {
   // the new anonymous one. No refresh starts until the wipe is done.
   leavingAccount_ = true;
   AccountWipe::ForgetAccount(userAuthenticationToken);
+  // The competition group the player belonged to goes with the account.
+  GroupStanding::myGroupID.clear();
   leavingAccount_ = false;
   if (mainMenuUI) mainMenuUI->UpdateLoginStatus();
   SignInAnonymously();
   Show(profileUI, false);
   Show(signInUI, true);
   OnLogout.Invoke();
-  // The competition group the player belonged to goes with the competitions.
 }
 
 void HCUIManager::DeleteAccount() {

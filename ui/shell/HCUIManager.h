@@ -46,6 +46,7 @@ class AccountRecoveryUI;
 class Config;
 class CreateAccountUI;
 class FTUEManager;
+class GameEndPopup;
 class ForceUpdateUI;
 class GameplayUI;
 class GeoCountry;
@@ -125,6 +126,9 @@ class HCUIManager : public engine::MonoBehaviour {
   engine::GameObject* competitionManager = nullptr;
   engine::GameObject* levelCompleteUI = nullptr;
   engine::GameObject* levelFailUI = nullptr;
+  // The competition game's end (ui/competition): the group one for a player in a group.
+  GameEndPopup* individualGameEndPopup = nullptr;
+  GameEndPopup* groupGameEndPopup = nullptr;
 
   // ---- event hub ---------------------------------------------------------
   engine::Event<> OnPlay;
@@ -179,6 +183,8 @@ class HCUIManager : public engine::MonoBehaviour {
   void ShowMainMenu();
   void LevelComplete(int currentAmount, float multiplier, int level, float bossMultiplier);
   void LevelFail();
+  // A competition race has ended with `score` (defined with the competitions).
+  void OnCompetitionGameEnd(int score);
 
   // ---- accounts ----------------------------------------------------------
   // Wipes the device's wallet, forgets the token and continues as a new

@@ -51,6 +51,7 @@
 #include "game/race/PlayerManager.h"
 #include "game/race/RaceData.h"
 #include "game/race/WarmupManager.h"
+#include "ui/competition/CompetitionScreen.h"
 #include "ui/economy/Config.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/onboarding/FTUEScreen.h"
@@ -359,6 +360,7 @@ void BuildAppController(World& w) {
   hc->profileUI = BuildProfileScreen(w, T(root));
   hc->ftueManager = BuildFTUEScreen(w, T(root));
   BuildAccountScreens(w, hc, T(root));
+  BuildCompetitionScreen(w, hc, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
