@@ -9,6 +9,7 @@
 #include "server/OnboardingService.h"
 #include "server/ProfileService.h"
 #include "server/ServerConfig.h"
+#include "server/ShopService.h"
 
 namespace httplib {
 class Server;
@@ -41,6 +42,8 @@ class HttpApi {
   static constexpr const char* kLiveSheetPath = "/content/sheet.tsv";
   static constexpr const char* kTestSheetPath = "/content/test-sheet.tsv";
   static constexpr const char* kCountryPath = "/geo/country";
+  // The advert bonus after a level end (a JSON POST).
+  static constexpr const char* kAdvertBonusPath = "/eds/add-user-coins";
   // For load balancers and benchmarks: answers without touching the store.
   static constexpr const char* kHealthPath = "/v1/health";
 
@@ -51,6 +54,7 @@ class HttpApi {
     OnboardingService& onboarding;
     AnalyticsService& analytics;
     ContentService& content;
+    ShopService& shop;
   };
 
   HttpApi(Services services, const ServerConfig& config);

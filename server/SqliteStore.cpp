@@ -7,6 +7,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "server/SqliteShopStore.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 
@@ -114,7 +115,8 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 }  // namespace
 
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
-  static const std::vector<SqliteMigration> migrations = {{1, kSchemaV1}, {2, kSchemaV2}};
+  static const std::vector<SqliteMigration> migrations = {
+      {1, kSchemaV1}, {2, kSchemaV2}, {3, SqliteShopStore::kSchema}};
   return migrations;
 }
 

@@ -24,6 +24,9 @@
 #include "server/OnboardingService.h"
 #include "server/ProfileService.h"
 #include "server/ServerConfig.h"
+#include "server/ShopCatalog.h"
+#include "server/ShopService.h"
+#include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -108,7 +111,14 @@ int main(int argc, char** argv) {
 
   server::ContentService content;
   server::OnboardingService onboarding;
+  server::ShopCatalog catalog;
   try {
+    if (config.shopCatalogueRequired || std::filesystem::exists(config.shopCatalogueFile)) {
+      catalog = server::ShopCatalog::Load(config.shopCatalogueFile);
+    } else {
+      std::fprintf(stderr, "glyphdash-server: no shop catalogue at %s; nothing is for sale\n",
+                   config.shopCatalogueFile.c_str());
+    }
     content = server::ContentService(config);
     if (config.contentFilesRequired || std::filesystem::exists(config.onboardingRewardsFile)) {
       onboarding = server::OnboardingService::Load(config.onboardingRewardsFile);
@@ -123,11 +133,13 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
+  std::unique_ptr<server::SqliteShopStore> shopStore;
   try {
     std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     store = std::make_unique<server::SqliteStore>(db);
     service = std::make_unique<server::AccountService>(*store, config);
+    shopStore = std::make_unique<server::SqliteShopStore>(db);
     std::fprintf(stderr, "glyphdash-server: database %s, schema version %d\n", db.c_str(), store->SchemaVersion());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
@@ -138,7 +150,8 @@ int main(int argc, char** argv) {
   server::ProfileService profile(*service, *store, config);
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   httplib::Server http;
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content}, config);
+  server::ShopService shop(*service, *shopStore, config, std::move(catalog));
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, shop}, config);
   api.Install(http);
 
   int bound = port;

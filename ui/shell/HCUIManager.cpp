@@ -32,6 +32,7 @@
 #include "engine/web/Url.h"
 #include "engine/web/WebSystem.h"
 #include "ui/economy/Config.h"
+#include "ui/economy/TokariAnimation.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/profile/ProfileUI.h"
@@ -712,6 +713,11 @@ void HCUIManager::UpdateCoins(int coins) {
 
 void HCUIManager::UpdateTokari(int tokari) {
   if (mainMenuUI) SetText(mainMenuUI->tokariText, std::to_string(tokari));
+}
+
+void HCUIManager::SetTokariAnimation(int toAdd, std::function<void()> callback, bool skipCoinsAnimation, float x,
+                                     float y) {
+  TokariAnimation::Play(toAdd, std::move(callback), skipCoinsAnimation, x, y);
 }
 
 void HCUIManager::UpdateLevelNumber(int level) {

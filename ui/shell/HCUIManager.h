@@ -43,6 +43,7 @@ struct ResetPasswordReturnData;
 namespace Orvane::Common::UI {
 
 class Config;
+class ConsumeCoins;
 class FTUEManager;
 class ForceUpdateUI;
 class GameplayUI;
@@ -51,6 +52,8 @@ class MainMenuUI;
 class PopupUI;
 class ProfileAPI;
 class ProfileUI;
+class TokariExchange;
+class VerifyCoins;
 class WebRequest;
 
 // The app controller: one long-lived component at the root of every menu,
@@ -90,6 +93,10 @@ class HCUIManager : public engine::MonoBehaviour {
   ProfileUI* profileUI = nullptr;
   GeoCountry* geoCountry = nullptr;
   FTUEManager* ftueManager = nullptr;
+  // The economy's calls: a level end's coins, a purchase, a Tokari exchange.
+  VerifyCoins* verifyCoins = nullptr;
+  ConsumeCoins* consumeCoins = nullptr;
+  TokariExchange* tokariExchange = nullptr;
   // The bearer-token requests to full addresses (scores, XP, coins).
   WebRequest* webRequest = nullptr;
   std::shared_ptr<Orvane::Common::API::APIDataSO> apiData;
@@ -168,6 +175,9 @@ class HCUIManager : public engine::MonoBehaviour {
   void UpdateCoins(int coins);
   void UpdateTokari(int tokari);
   void UpdateLevelNumber(int level);
+  // Plays the Tokari count-up from the stored balance to it + toAdd.
+  void SetTokariAnimation(int toAdd, std::function<void()> callback = nullptr, bool skipCoinsAnimation = false,
+                          float x = 0, float y = 0);
 
   // ---- screen changes ----------------------------------------------------
   // Shows the main menu in place of the in-race screen.

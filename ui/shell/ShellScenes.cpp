@@ -52,6 +52,9 @@
 #include "game/race/RaceData.h"
 #include "game/race/WarmupManager.h"
 #include "ui/economy/Config.h"
+#include "ui/economy/ShopInspector.h"
+#include "ui/economy/ShopScreen.h"
+#include "ui/economy/ShopUI.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/onboarding/FTUEScreen.h"
 #include "ui/profile/ProfileAPI.h"
@@ -357,6 +360,7 @@ void BuildAppController(World& w) {
   hc->forceUpdateUI = hc->config->forceUpdateUI;
   hc->profileUI = BuildProfileScreen(w, T(root));
   hc->ftueManager = BuildFTUEScreen(w, T(root));
+  hc->shopUI = BuildShopScreen(w, hc, T(root))->gameObject();
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
@@ -404,6 +408,8 @@ void BuildMenuScene(World& w) {
   bearGo->AddComponent<engine::MeshFilter>(engine::PrimitiveType::Capsule);
   bearGo->AddComponent<engine::MeshRenderer>();
   auto* bear = bearGo->AddComponent<engine::Animator>(BearController());
+  // The menu's bear wears the shop's choice and is the shop's preview.
+  DressBear(w, bearGo, bearGo->GetComponent<engine::MeshRenderer>(), /*isShopPreview=*/true);
 
   auto* canvas = uikit::MakeCanvas(w, "Menu Canvas", 0)->gameObject();
 
@@ -481,6 +487,7 @@ void RegisterShellScenes() {
   World::RegisterScene("Boss", BuildBossScene);
   RegisterBossDebugHooks();
   RegisterShellInspector();
+  RegisterShopInspector();
   RegisterShellCommands();
 }
 
