@@ -70,8 +70,8 @@ engine::Button* ItemButton(World& w, Transform* parent, const std::string& name,
 }
 
 GameObject* Tick(World& w, Transform* parent) {
-  return uikit::Picture(w, "Tick", parent, {kItemWidth / 2 - 22, kItemHeight / 2 - 22}, {64, 64}, "check_mark")
-      ->gameObject();
+  // Where the price was: a chosen item is always owned.
+  return uikit::Picture(w, "Tick", parent, {kItemWidth / 2 - 40, -36}, {56, 56}, "check_mark")->gameObject();
 }
 
 Vector2 Slot(size_t i, float firstRowY, float rowStep) {
@@ -238,6 +238,8 @@ ShopUI* BuildShopScreen(World& w, HCUIManager* hc, Transform* root) {
   const ShopItems items = ShopItems::Load();
   auto* go = uikit::MakeCanvas(w, "Shop", kShopOrder, root)->gameObject();
   auto* shop = go->AddComponent<ShopUI>();
+  // Clear, but it keeps taps off the scene behind the preview's window.
+  uikit::Panel(w, "Pointer Shield", T(go), Color{0, 0, 0, 0}, true);
 
   // The top bar: the way back, the title and both balances. Below it the
   // menu's bear shows through as the preview, down to the tabs.
@@ -251,10 +253,12 @@ ShopUI* BuildShopScreen(World& w, HCUIManager* hc, Transform* root) {
   shop->tokariText = Ink(uikit::Label(w, "Tokari Text", T(top), "0", {400, -30}, {220, 70}, 44));
 
   auto* tabs = uikit::Node(w, "Tabs", T(go), {0, -60}, {1080, 120});
-  uikit::MakeButton(w, ShopUI::SKINS_TAB, T(tabs), "Skins", {-350, 0}, {320, 110},
-                    [shop] { shop->ShowTab(ShopUI::SKINS_TAB); });
-  uikit::MakeButton(w, ShopUI::POWER_UPS_TAB, T(tabs), "Power-ups", {0, 0}, {320, 110},
-                    [shop] { shop->ShowTab(ShopUI::POWER_UPS_TAB); });
+  shop->skinTabButton = uikit::MakeButton(w, ShopUI::SKINS_TAB, T(tabs), "Skins", {-350, 0}, {320, 110},
+                                          [shop] { shop->ShowTab(ShopUI::SKINS_TAB); })
+                            ->gameObject();
+  shop->powerUpTabButton = uikit::MakeButton(w, ShopUI::POWER_UPS_TAB, T(tabs), "Power-ups", {0, 0}, {320, 110},
+                                             [shop] { shop->ShowTab(ShopUI::POWER_UPS_TAB); })
+                               ->gameObject();
   shop->tokariTabButton = uikit::MakeButton(w, ShopUI::TOKARI_TAB, T(tabs), "Tokari", {350, 0}, {320, 110},
                                             [shop] { shop->ShowTab(ShopUI::TOKARI_TAB); })
                               ->gameObject();

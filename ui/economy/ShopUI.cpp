@@ -2,9 +2,12 @@
 
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/shell/UiKit.h"
 #include "ui/economy/AccessoryButton.h"
 #include "ui/economy/CommonConfig.h"
 #include "ui/economy/Config.h"
@@ -18,6 +21,10 @@
 namespace Orvane::Common::UI {
 
 using Orvane::Common::PersistentStorage::PrefsManager;
+
+namespace {
+constexpr engine::Color kOpenTab{0.95f, 0.5f, 0.15f, 1};
+}  // namespace
 
 engine::StaticReset ShopUI::staticReset([] {
   OnSkinChange = {};
@@ -40,9 +47,20 @@ void ShopUI::OnEnable() {
   }
   ApplySelectedAccessories();
   ApplySelectedSkin();
+  for (engine::GameObject* go : world().RootObjects()) {
+    if (go->name == sceneCanvasName && go->activeSelf()) {
+      go->SetActive(false);
+      hiddenSceneCanvas_ = go;
+    }
+  }
   const bool registered = hc && hc->isLogIn() && !HCUIManager::IsOfflineVersion;
   if (tokariTabButton) tokariTabButton->SetActive(registered);
   ShowTab(registered ? TOKARI_TAB : SKINS_TAB);
+}
+
+void ShopUI::OnDisable() {
+  if (auto* canvas = hiddenSceneCanvas_.get()) canvas->SetActive(true);
+  hiddenSceneCanvas_ = nullptr;
 }
 
 void ShopUI::Update() {
@@ -58,6 +76,14 @@ void ShopUI::ShowTab(const std::string& tab) {
   if (skinScreen) skinScreen->SetActive(tab_ == SKINS_TAB);
   if (powerUpScreen) powerUpScreen->SetActive(tab_ == POWER_UPS_TAB);
   if (tokariScreen) tokariScreen->SetActive(tab_ == TOKARI_TAB);
+  // The open tab is the warm colour; the others keep the buttons' blue.
+  const std::pair<engine::GameObject*, const char*> tabs[] = {
+      {skinTabButton, SKINS_TAB}, {powerUpTabButton, POWER_UPS_TAB}, {tokariTabButton, TOKARI_TAB}};
+  for (const auto& [button, name] : tabs) {
+    if (auto* image = button ? button->GetComponent<engine::Image>() : nullptr) {
+      image->color = tab_ == name ? kOpenTab : uikit::theme::kButton;
+    }
+  }
 }
 
 void ShopUI::UpdateCoins() {

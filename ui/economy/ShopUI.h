@@ -71,9 +71,15 @@ class ShopUI : public engine::MonoBehaviour {
   engine::GameObject* powerUpScreen = nullptr;
   engine::GameObject* tokariScreen = nullptr;
   engine::GameObject* tokariTabButton = nullptr;
+  engine::GameObject* skinTabButton = nullptr;
+  engine::GameObject* powerUpTabButton = nullptr;
+  // The scene's own canvas (level bar, leaderboard button) would show
+  // through the preview's window, so it is hidden while the shop is up.
+  std::string sceneCanvasName = "Menu Canvas";
   bool purchaseInFlight = false;
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   void UpdateCoins();
@@ -105,6 +111,7 @@ class ShopUI : public engine::MonoBehaviour {
 
  private:
   std::string tab_ = SKINS_TAB;
+  engine::Ref<engine::GameObject> hiddenSceneCanvas_;
   static engine::StaticReset staticReset;
 };
 
