@@ -52,6 +52,7 @@ class MainMenuUI;
 class PopupUI;
 class ProfileAPI;
 class ProfileUI;
+class RewardBoxAnimation;
 class TokariExchange;
 class VerifyCoins;
 class WebRequest;
@@ -97,6 +98,7 @@ class HCUIManager : public engine::MonoBehaviour {
   VerifyCoins* verifyCoins = nullptr;
   ConsumeCoins* consumeCoins = nullptr;
   TokariExchange* tokariExchange = nullptr;
+  RewardBoxAnimation* rewardBox = nullptr;
   // The bearer-token requests to full addresses (scores, XP, coins).
   WebRequest* webRequest = nullptr;
   std::shared_ptr<Orvane::Common::API::APIDataSO> apiData;
@@ -184,6 +186,9 @@ class HCUIManager : public engine::MonoBehaviour {
   void ShowMainMenu();
   void LevelComplete(int currentAmount, float multiplier, int level, float bossMultiplier);
   void LevelFail();
+  // Opens the reward box; when it has opened, the Tokari count-up plays and
+  // then the callback runs.
+  void RewardBoxAnimationWithTokari(int tokariToAdd, std::function<void()> callback);
 
   // ---- accounts ----------------------------------------------------------
   // Wipes the device's wallet, forgets the token and continues as a new

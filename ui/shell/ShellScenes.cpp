@@ -52,6 +52,7 @@
 #include "game/race/RaceData.h"
 #include "game/race/WarmupManager.h"
 #include "ui/economy/Config.h"
+#include "ui/economy/LevelEndScreens.h"
 #include "ui/economy/ShopInspector.h"
 #include "ui/economy/ShopScreen.h"
 #include "ui/economy/ShopUI.h"
@@ -361,6 +362,7 @@ void BuildAppController(World& w) {
   hc->profileUI = BuildProfileScreen(w, T(root));
   hc->ftueManager = BuildFTUEScreen(w, T(root));
   hc->shopUI = BuildShopScreen(w, hc, T(root))->gameObject();
+  BuildLevelEndScreens(w, hc, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
