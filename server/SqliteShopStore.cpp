@@ -61,16 +61,19 @@ SqliteShopStore::SqliteShopStore(const std::filesystem::path& path) {
   }
 }
 
-SqliteShopStore::~SqliteShopStore() { sqlite3_close(db_); }
+SqliteShopStore::~SqliteShopStore() {
+  statements_.Clear();
+  sqlite3_close(db_);
+}
 
 bool SqliteShopStore::AccountExists(const std::string& accountId) {
-  SqliteStatement select(db_, "SELECT 1 FROM accounts WHERE id = ?");
+  SqliteStatement select(db_, "SELECT 1 FROM accounts WHERE id = ?", statements_);
   select.BindText(1, accountId);
   return select.Step();
 }
 
 int64_t SqliteShopStore::Coins(const std::string& accountId, const std::string& gameId) {
-  SqliteStatement select(db_, "SELECT coins FROM game_progress WHERE account_id = ? AND game_id = ?");
+  SqliteStatement select(db_, "SELECT coins FROM game_progress WHERE account_id = ? AND game_id = ?", statements_);
   select.BindText(1, accountId).BindText(2, gameId);
   return select.Step() ? select.Int(0) : 0;
 }
@@ -79,7 +82,7 @@ int64_t SqliteShopStore::AddCoins(const std::string& accountId, const std::strin
   SqliteStatement upsert(db_,
                          "INSERT INTO game_progress (account_id, game_id, coins) VALUES (?1, ?2, MAX(0, MIN(?3, ?4))) "
                          "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MAX(0, MIN(coins + ?3, ?4)) "
-                         "RETURNING coins");
+                         "RETURNING coins", statements_);
   upsert.BindText(1, accountId).BindText(2, gameId).BindInt(3, delta).BindInt(4, kMaxBalance);
   if (!upsert.Step()) throw StoreError("a coin balance vanished");
   return upsert.Int(0);
@@ -89,20 +92,20 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
                                             const std::string& itemType, const std::string& itemName, int64_t price,
                                             bool ownedOnce, int64_t now) {
   std::lock_guard lock(mutex_);
-  SqliteTransaction transaction(db_);
+  SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
   const int64_t coins = Coins(accountId, gameId);
   if (ownedOnce) {
     SqliteStatement owned(db_,
                           "SELECT 1 FROM shop_owned_items WHERE account_id = ? AND game_id = ? AND item_type = ? "
-                          "AND item_name = ?");
+                          "AND item_name = ?", statements_);
     owned.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
     if (owned.Step()) return {Outcome::AlreadyOwned, coins};
   }
   if (coins < price) return {Outcome::TooFewCoins, coins};
   const int64_t after = AddCoins(accountId, gameId, -price);
   if (ownedOnce) {
-    SqliteStatement(db_, "INSERT INTO shop_owned_items (account_id, game_id, item_type, item_name) VALUES (?, ?, ?, ?)")
+    SqliteStatement(db_, "INSERT INTO shop_owned_items (account_id, game_id, item_type, item_name) VALUES (?, ?, ?, ?)", statements_)
         .BindText(1, accountId)
         .BindText(2, gameId)
         .BindText(3, itemType)
@@ -111,7 +114,7 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
   }
   SqliteStatement(db_,
                   "INSERT INTO shop_purchases (account_id, game_id, item_type, item_name, price, bought_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?)")
+                  "VALUES (?, ?, ?, ?, ?, ?)", statements_)
       .BindText(1, accountId)
       .BindText(2, gameId)
       .BindText(3, itemType)
@@ -126,11 +129,11 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
 ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, const std::string& gameId,
                                                   int64_t coins, int64_t tokari) {
   std::lock_guard lock(mutex_);
-  SqliteTransaction transaction(db_);
+  SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
   const int64_t before = Coins(accountId, gameId);
   if (before < coins) {
-    SqliteStatement held(db_, "SELECT tokari FROM progress WHERE account_id = ?");
+    SqliteStatement held(db_, "SELECT tokari FROM progress WHERE account_id = ?", statements_);
     held.BindText(1, accountId);
     return {Outcome::TooFewCoins, before, held.Step() ? held.Int(0) : 0};
   }
@@ -139,7 +142,7 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
   {
     SqliteStatement add(db_,
                         "INSERT INTO progress (account_id, tokari) VALUES (?1, MIN(?2, ?3)) "
-                        "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari");
+                        "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari", statements_);
     add.BindText(1, accountId).BindInt(2, tokari).BindInt(3, kMaxBalance);
     if (!add.Step()) throw StoreError("a Tokari balance vanished");
     tokariAfter = add.Int(0);
@@ -151,13 +154,13 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
 ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins,
                                                int64_t now) {
   std::lock_guard lock(mutex_);
-  SqliteTransaction transaction(db_);
+  SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
-  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open")
+  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open", statements_)
       .BindText(1, accountId)
       .BindText(2, gameId)
       .Run();
-  SqliteStatement(db_, "INSERT INTO shop_level_ends (account_id, game_id, added_coins, ended_at) VALUES (?, ?, ?, ?)")
+  SqliteStatement(db_, "INSERT INTO shop_level_ends (account_id, game_id, added_coins, ended_at) VALUES (?, ?, ?, ?)", statements_)
       .BindText(1, accountId)
       .BindText(2, gameId)
       .BindInt(3, coins)
@@ -171,18 +174,18 @@ ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, con
 ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, const std::string& gameId,
                                                   int64_t bonus) {
   std::lock_guard lock(mutex_);
-  SqliteTransaction transaction(db_);
+  SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
   int64_t id = 0;
   {
     SqliteStatement open(db_,
                          "SELECT id FROM shop_level_ends WHERE account_id = ? AND game_id = ? AND bonus_open "
-                         "ORDER BY id DESC LIMIT 1");
+                         "ORDER BY id DESC LIMIT 1", statements_);
     open.BindText(1, accountId).BindText(2, gameId);
     if (!open.Step()) return {Outcome::NothingWaiting, Coins(accountId, gameId)};
     id = open.Int(0);
   }
-  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0, bonus = ? WHERE id = ?")
+  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0, bonus = ? WHERE id = ?", statements_)
       .BindInt(1, bonus)
       .BindInt(2, id)
       .Run();
@@ -196,7 +199,7 @@ int64_t SqliteShopStore::CountPurchases(const std::string& accountId, const std:
   std::lock_guard lock(mutex_);
   SqliteStatement count(db_,
                         "SELECT COUNT(*) FROM shop_purchases WHERE account_id = ? AND game_id = ? AND item_type = ? "
-                        "AND item_name = ?");
+                        "AND item_name = ?", statements_);
   count.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
   return count.Step() ? count.Int(0) : 0;
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "server/ShopStore.h"
+#include "server/SqliteStatementCache.h"
 
 struct sqlite3;
 
@@ -39,8 +40,9 @@ class SqliteShopStore : public ShopStore {
   // and what the game can hold; the new balance.
   int64_t AddCoins(const std::string& accountId, const std::string& gameId, int64_t delta);
 
-  std::mutex mutex_;  // guards db_: one request at a time on this connection
+  std::mutex mutex_;  // guards db_ and statements_: one request at a time on this connection
   sqlite3* db_ = nullptr;
+  SqliteStatementCache statements_;
 };
 
 }  // namespace server
