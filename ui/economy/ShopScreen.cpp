@@ -181,15 +181,16 @@ void BuildCountUpTemplate(World& w, Transform* root) {
                                  World& world = go.world();
                                  auto* rect = engine::RectTransform::Ensure(&go);
                                  rect->SetSizeDelta({640, 300});
-                                 rect->SetAnchoredPosition({0, 420});
+                                 rect->SetAnchoredPosition({0, 300});
                                  go.AddComponent<engine::Image>()->color = {0.25f, 0.2f, 0.55f, 0.95f};
                                  auto* a = go.AddComponent<TokariAnimation>();
                                  uikit::Label(world, "Title", go.transform(), "Tokari", {0, 100}, {600, 70}, 44);
                                  a->buxText = uikit::Label(world, "Bux Text", go.transform(), "", {0, 10}, {600, 110}, 88);
                                  a->coinsToAddText =
                                      uikit::Label(world, "Coins To Add", go.transform(), "", {0, -95}, {600, 70}, 52);
+                                 // Starts where the purchase was made (placed by the caller).
                                  a->coinsGif =
-                                     uikit::Picture(world, "Coins Gif", go.transform(), {0, 0}, {120, 120}, "coin")
+                                     uikit::Picture(world, "Coins Gif", go.transform(), {0, 0}, {100, 100}, "coin")
                                          ->gameObject();
                                }};
 }

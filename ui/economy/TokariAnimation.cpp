@@ -3,6 +3,7 @@
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -56,7 +57,16 @@ void TokariAnimation::ShowTokariAnimation(int currentCount, int toalCount, std::
 
 engine::Routine TokariAnimation::Run(bool skipCoinsAnimation) {
   if (!skipCoinsAnimation) co_await engine::WaitForSeconds(kBeforeFlightSeconds);
-  co_await engine::WaitForSeconds(kFlightSeconds);
+  // The coins fly into the balance figure.
+  auto* coins = coinsGif ? engine::RectTransform::Ensure(coinsGif) : nullptr;
+  auto* target = buxText ? engine::RectTransform::Ensure(buxText->gameObject()) : nullptr;
+  const engine::Vector2 from = coins ? coins->anchoredPosition() : engine::Vector2{};
+  const engine::Vector2 to = target ? target->anchoredPosition() : from;
+  for (double t = 0; t < kFlightSeconds; t += engine::Time::deltaTime()) {
+    if (coins) coins->SetAnchoredPosition(from + (to - from) * static_cast<float>(t / kFlightSeconds));
+    co_await engine::NextFrame();
+  }
+  if (coinsGif) coinsGif->SetActive(false);
   OnFinishTween();
 }
 

@@ -10,6 +10,10 @@ namespace Orvane::Common::UI {
 
 using Orvane::Common::PersistentStorage::PrefsManager;
 
+namespace {
+constexpr float kCoinsStartY = -260;  // canvas units below the count-up's centre
+}  // namespace
+
 void TokariPackage::SetData(const ConversionRate& value) {
   rate = value;
   if (tokariText) tokariText->text = std::to_string(rate.tokari) + " Tokari";
@@ -43,7 +47,8 @@ void TokariPackage::OnBuyTokari() {
         return;
       }
       PrefsManager::SetCoins(answer.coins);
-      manager->SetTokariAnimation(answer.added_tokari, nullptr, /*skipCoinsAnimation=*/false, 0, 0);
+      // The coins set off from below the count-up, where the packages are.
+      manager->SetTokariAnimation(answer.added_tokari, nullptr, /*skipCoinsAnimation=*/false, 0, kCoinsStartY);
       // The service's balance, not the local figure plus the gain: a gain
       // made elsewhere (another device, a reward) is then not lost.
       PrefsManager::SetTokari(answer.tokari);
