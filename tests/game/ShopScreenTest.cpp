@@ -7,6 +7,8 @@
 #include "common/auth/UserAuthenticationToken.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/ui/Image.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/ui/Text.h"
@@ -16,6 +18,7 @@
 #include "ui/economy/ShopInspector.h"
 #include "ui/economy/ShopUI.h"
 #include "ui/economy/SkinButton.h"
+#include "ui/economy/TokariVideoButton.h"
 #include "ui/shell/MainMenuUI.h"
 #include "ui/shell/PopupUI.h"
 
@@ -159,6 +162,24 @@ TEST_F(ShopScreen, RegisteredPlayersLandOnTheTokariTab) {
   EXPECT_EQ(Shop()->tab(), ShopUI::TOKARI_TAB);
   EXPECT_TRUE(Shop()->tokariScreen->activeSelf());
   EXPECT_FALSE(Shop()->skinScreen->activeSelf());
+
+  // The video about Tokari plays by itself once per device, without the
+  // game's sounds, and fills its bar as it plays.
+  TokariVideoButton* video = Shop()->tokariVideo;
+  std::vector<bool> sound;
+  hc()->OnChangeGameSoundStatus.AddListener(this, [&sound](bool on) { sound.push_back(on); });
+  EXPECT_TRUE(video->target->activeSelf());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(TokariVideoButton::BUX_VIDEO_KEY, 0), 1);
+  Seconds(5);
+  EXPECT_GT(video->progressBar->fillAmount(), 0.3f);
+  Seconds(6);
+  EXPECT_FALSE(video->target->activeSelf()) << "the end of the clip closes it";
+  EXPECT_EQ(video->progressBar->fillAmount(), 0.0f);
+  EXPECT_EQ(sound, (std::vector<bool>{true}));
+  ASSERT_TRUE(Click("Back"));
+  hc()->shopUI->SetActive(true);
+  EXPECT_FALSE(video->target->activeSelf()) << "only the first time";
+  hc()->OnChangeGameSoundStatus.RemoveListener(this);
 }
 
 TEST_F(ShopScreen, BackShowsTheMenuAgain) {

@@ -12,6 +12,7 @@
 #include "ui/economy/SkinButton.h"
 #include "ui/economy/TokariAnimation.h"
 #include "ui/economy/TokariPackage.h"
+#include "ui/economy/TokariVideoButton.h"
 #include "ui/shell/HCUIManager.h"
 
 namespace Orvane::Common::UI {
@@ -37,7 +38,8 @@ Json ShopState() {
             {"tokariTabShown", Shown(shop->tokariTabButton)},
             {"coinsText", TextOf(shop->coinsText)},
             {"tokariText", TextOf(shop->tokariText)},
-            {"purchaseInFlight", shop->purchaseInFlight}};
+            {"purchaseInFlight", shop->purchaseInFlight},
+            {"videoShown", shop->tokariVideo && Shown(shop->tokariVideo->target)}};
   Json skins = Json::array();
   for (SkinButton* s : shop->skins) {
     skins.push_back({{"name", s->skinName},

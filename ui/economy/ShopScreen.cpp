@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/platform/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,7 @@
 #include "ui/economy/TokariAnimation.h"
 #include "ui/economy/TokariExchange.h"
 #include "ui/economy/TokariPackage.h"
+#include "ui/economy/TokariVideoButton.h"
 #include "ui/economy/VerifyCoins.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/UiKit.h"
@@ -151,6 +153,32 @@ void BuildPowerUps(World& w, ShopUI* shop, Transform* page, const ShopItems& ite
   }
 }
 
+// The video that explains Tokari: its button on the page, its panel above
+// the shop with a progress bar and a close button.
+void BuildTokariVideo(World& w, ShopUI* shop, Transform* page) {
+  constexpr std::int64_t kVideoFrames = 240;  // 10 s at 24 frames a second
+  auto* button = uikit::MakeButton(w, "What are Tokari?", page, "What are Tokari?", {0, -860}, {560, 110}, nullptr);
+  auto* video = button->gameObject()->AddComponent<TokariVideoButton>();
+  video->videoPlayer = button->gameObject()->AddComponent<engine::platform::VideoPlayer>(kVideoFrames, 24.0);
+  video->videoPlayer->targetTexture = "tokari_video";
+  auto* blocker = uikit::Panel(w, "Video Blocker", page, Color{0, 0, 0, 0.6f}, true)->gameObject();
+  blocker->SetActive(false);
+  video->inputBlocker = blocker;
+  auto* panel = uikit::Node(w, "Tokari Video", page, {0, 200}, {940, 600});
+  panel->AddComponent<engine::Image>()->color = {0.25f, 0.2f, 0.55f, 1};
+  uikit::Label(w, "Video Title", T(panel), "Tokari are special coins", {0, 200}, {880, 90}, 48);
+  uikit::Label(w, "Video Text", T(panel), "Swap your coins for Tokari\nand collect them!", {0, 40}, {880, 180}, 40);
+  auto* bar = uikit::Picture(w, "Progress", T(panel), {0, -130}, {800, 30}, "progress_fill");
+  bar->type = engine::ImageType::Filled;
+  bar->SetFillAmount(0);
+  video->progressBar = bar;
+  uikit::MakeButton(w, "Close Video", T(panel), "Close", {0, -230}, {300, 110}, [video] { video->CloseVideoButton(); });
+  panel->SetActive(false);
+  video->target = panel;
+  button->onClick.AddListener(video, [video] { video->OnVideoButtonPress(); });
+  shop->tokariVideo = video;
+}
+
 void BuildTokari(World& w, ShopUI* shop, Transform* page) {
   Ink(uikit::Label(w, "Tokari Title", page, "Swap coins for Tokari", {0, -200}, {900, 70}, 44));
   for (int i = 0; i < kPackageSlots; ++i) {
@@ -166,6 +194,7 @@ void BuildTokari(World& w, ShopUI* shop, Transform* page) {
     button->onClick.AddListener(b, [b] { b->OnBuyTokari(); });
     shop->tokariPackages.push_back(b);
   }
+  BuildTokariVideo(w, shop, page);
 }
 
 GameObject* Page(World& w, const std::string& name, Transform* parent) {

@@ -24,6 +24,7 @@ class AccessoryButton;
 class PowerUpButton;
 class SkinButton;
 class TokariPackage;
+class TokariVideoButton;
 
 // The shop: skins and accessories for the player's bear on one tab,
 // power-ups on the second, and for registered players Tokari packages on the
@@ -76,6 +77,7 @@ class ShopUI : public engine::MonoBehaviour {
   // The scene's own canvas (level bar, leaderboard button) would show
   // through the preview's window, so it is hidden while the shop is up.
   std::string sceneCanvasName = "Menu Canvas";
+  TokariVideoButton* tokariVideo = nullptr;
   bool purchaseInFlight = false;
 
   void OnEnable() override;
