@@ -70,6 +70,11 @@ class ShopEndToEnd : public ::testing::Test {
 
   Answer Post(const std::string& path, const std::string& body, const std::string& type, const std::string& token) {
     httplib::Client client("127.0.0.1", server_->Port());
+    // A busy machine (the whole suite at once) can keep 64 requests waiting
+    // for longer than the library's 5 s; an unanswered purchase would leave
+    // the test unsure whether it was charged.
+    client.set_read_timeout(60, 0);
+    client.set_connection_timeout(60, 0);
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("authorization", "Bearer " + token);
     auto r = client.Post(path, headers, body, type);
@@ -210,6 +215,7 @@ TEST_F(ShopEndToEnd, SixtyFourPurchasesAtOnceNeverTakeMoreThanTheBalance) {
         ++refused;
       } else if (a.status != 200) {
         ++other;
+        ADD_FAILURE() << "status " << a.status << ": " << a.raw;
       }
     });
   }
