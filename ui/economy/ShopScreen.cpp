@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "common/auth/UserAuthenticationToken.h"
 #include "ui/economy/AccessoryButton.h"
+#include "ui/economy/CoinMarkers.h"
 #include "ui/economy/ConsumeCoins.h"
 #include "ui/economy/PlayerUpgrades.h"
 #include "ui/economy/PowerUpButton.h"
@@ -277,8 +278,10 @@ ShopUI* BuildShopScreen(World& w, HCUIManager* hc, Transform* root) {
   top->AddComponent<engine::Image>()->color = kPanel;
   uikit::MakeButton(w, "Back", T(top), "Back", {-400, 20}, {220, 120}, [shop] { shop->Back(); });
   Ink(uikit::Label(w, "Title", T(top), "Shop", {-60, 20}, {360, 120}, 80));
-  uikit::Picture(w, "Coin", T(top), {260, 55}, {64, 64}, "coin");
+  top->AddComponent<WalletUI>();
+  uikit::Picture(w, "Coin", T(top), {260, 55}, {64, 64}, "coin")->gameObject()->AddComponent<CoinSprite>();
   shop->coinsText = Ink(uikit::Label(w, "Coins Text", T(top), "0", {400, 55}, {220, 80}, 52));
+  shop->coinsText->gameObject()->AddComponent<cointextshop>();
   Ink(uikit::Label(w, "Tokari Label", T(top), "Tokari", {260, -30}, {140, 60}, 32));
   shop->tokariText = Ink(uikit::Label(w, "Tokari Text", T(top), "0", {400, -30}, {220, 70}, 44));
 

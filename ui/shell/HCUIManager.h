@@ -99,6 +99,8 @@ class HCUIManager : public engine::MonoBehaviour {
   ConsumeCoins* consumeCoins = nullptr;
   TokariExchange* tokariExchange = nullptr;
   RewardBoxAnimation* rewardBox = nullptr;
+  // The picture every coin on screen shows (CoinSprite).
+  std::string coinSprite = "coin";
   // The bearer-token requests to full addresses (scores, XP, coins).
   WebRequest* webRequest = nullptr;
   std::shared_ptr<Orvane::Common::API::APIDataSO> apiData;

@@ -51,6 +51,7 @@
 #include "game/race/PlayerManager.h"
 #include "game/race/RaceData.h"
 #include "game/race/WarmupManager.h"
+#include "ui/economy/CoinMarkers.h"
 #include "ui/economy/Config.h"
 #include "ui/economy/LevelEndScreens.h"
 #include "ui/economy/ShopInspector.h"
@@ -240,6 +241,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* play = uikit::MakeButton(w, "Play", T(go), "Play", {0, -300}, {600, 200}, [menu] { menu->OnPlayButtonPress(); });
   menu->playButton = play->gameObject();
   menu->coinsText = uikit::Label(w, "Coins Text", T(go), "0", {380, 880}, {260, 90}, 48);
+  menu->coinsText->gameObject()->AddComponent<cointext>();
   menu->tokariText = uikit::Label(w, "Tokari Text", T(go), "0", {380, 790}, {260, 90}, 40);
   menu->levelNumberText = uikit::Label(w, "Level Text", T(go), "Level 1", {-300, 880}, {400, 90}, 52);
   auto* dots = uikit::Node(w, "Level Dots", T(go), {-300, 790}, {400, 60});
