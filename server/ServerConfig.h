@@ -26,7 +26,8 @@ struct LevelEndReward {
   double bossMultiplier = 2;
   int64_t maxItems = 1000;
   int64_t maxLevel = 100000;
-  std::vector<int64_t> advertBonus = {100, 200, 500};
+  // The game's gauge shows these figures (10, 20, 50) in this order.
+  std::vector<int64_t> advertBonus = {10, 20, 50};
 };
 
 // At most `count` attempts within `windowSeconds`.

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/script/Inspector.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -52,14 +53,28 @@ LevelCompleteEdUI* BuildAdvertScreen(World& w, Transform* parent, LevelCompleteU
   // The gauge: three ranges, the widest paying least.
   auto* gauge = uikit::Node(w, "Gauge", T(go), {0, 150}, {700, 360});
   gauge->AddComponent<engine::Image>()->color = {0.95f, 0.85f, 0.55f, 1};
-  Ink(uikit::Label(w, "Low Left", T(gauge), "+10", {-280, 60}, {140, 60}, 40));
-  Ink(uikit::Label(w, "Middle", T(gauge), "+20", {-150, 200}, {140, 60}, 40));
-  Ink(uikit::Label(w, "Top", T(gauge), "+50", {0, 240}, {140, 60}, 40));
-  auto* needle = uikit::Picture(w, "Needle", T(gauge), {0, -160}, {24, 300})->gameObject();
-  needle->GetComponent<engine::Image>()->color = {0.85f, 0.2f, 0.2f, 1};
-  auto* n = needle->AddComponent<GuageNeedle>();
-  n->ranges = {{-80, -35}, {-35, -12}, {-12, 12}, {12, 35}, {35, 80}};
-  ed->rewardCoins = {10, 20, 50, 20, 10};
+  Ink(uikit::Label(w, "Left", T(gauge), "+10", {-260, 60}, {140, 60}, 44));
+  Ink(uikit::Label(w, "Right", T(gauge), "+20", {260, 60}, {140, 60}, 44));
+  Ink(uikit::Label(w, "Top", T(gauge), "+50", {0, 150}, {140, 60}, 44));
+  // The needle turns about its foot at the gauge's bottom edge: a turned
+  // parent carries its child round its pivot.
+  auto* pivot = uikit::Node(w, "Needle Pivot", T(gauge), {0, -170}, {10, 10});
+  // Pictures are drawn upright, so the needle is a row of beads that the
+  // pivot's turn carries round.
+  constexpr int kBeads = 9;
+  for (int i = 0; i < kBeads; ++i) {
+    const float size = 34.0f - 2.0f * static_cast<float>(i);
+    uikit::Picture(w, "Needle " + std::to_string(i), T(pivot), {0, 40.0f + 30.0f * static_cast<float>(i)},
+                   {size, size})
+        ->color = {0.85f, 0.2f, 0.2f, 1};
+  }
+  uikit::Picture(w, "Needle Foot", T(gauge), {0, -170}, {60, 60})->color = {0.35f, 0.25f, 0.2f, 1};
+  auto* n = pivot->AddComponent<GuageNeedle>();
+  // One range per entry of the server's bonus table ("advert_bonus", 10, 20
+  // and 50 by default): the narrow top pays most. The needle leans left for
+  // positive angles.
+  n->ranges = {{10, 80}, {-80, -10}, {-10, 10}};
+  ed->rewardCoins = {10, 20, 50};
   ed->guageNeedle = n;
   ed->tapToStop = Ink(uikit::Label(w, "Tap To Stop", T(go), "Tap to stop the needle!", {0, -130}, {900, 80}, 48))
                       ->gameObject();
@@ -136,11 +151,36 @@ Json AdvertState() {
           {"buttonCoinsText", TextOf(ed->buttonCoinsText)},
           {"stopped", ed->isStopped},
           {"guageIndex", ed->guageIndex},
+          {"needleAngle", ed->guageNeedle ? ed->guageNeedle->angle() : 0.0f},
           {"skipShown", Shown(ed->nextLevelTextButton)},
           {"nextShown", Shown(ed->nextButton)}};
 }
 
+engine::ScriptResult LevelEndCommand(engine::ScriptRunner&, const std::vector<engine::ScriptArg>& a) {
+  const char* usage = "usage: level-end complete ITEMS MULTIPLIER LEVEL BOSS_MULTIPLIER | level-end fail";
+  auto* hc = HCUIManager::Instance;
+  if (a.size() == 1 && a[0].text == "fail") {
+    if (!hc) return engine::ScriptResult::Fail("level-end: no app controller");
+    hc->LevelFail();
+    return engine::ScriptResult::Ok();
+  }
+  if (a.size() != 5 || a[0].text != "complete") return engine::ScriptResult::Invalid(usage);
+  try {
+    const int items = std::stoi(a[1].text);
+    const float multiplier = std::stof(a[2].text);
+    const int level = std::stoi(a[3].text);
+    const float boss = std::stof(a[4].text);
+    if (!hc) return engine::ScriptResult::Fail("level-end: no app controller");
+    hc->LevelComplete(items, multiplier, level, boss);
+  } catch (const std::exception&) {
+    return engine::ScriptResult::Invalid(usage);
+  }
+  return engine::ScriptResult::Ok();
+}
+
 }  // namespace
+
+void RegisterLevelEndCommand() { engine::ScriptRunner::RegisterCommand("level-end", LevelEndCommand); }
 
 void BuildLevelEndScreens(World& w, HCUIManager* hc, Transform* root) {
   hc->levelCompleteUI = BuildLevelComplete(w, root);

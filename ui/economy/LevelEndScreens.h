@@ -16,4 +16,9 @@ class HCUIManager;
 // /advert/*.
 void BuildLevelEndScreens(engine::World& world, HCUIManager* hc, engine::Transform* root);
 
+// The script command `level-end complete ITEMS MULTIPLIER LEVEL BOSS_MULTIPLIER` (the app
+// controller's LevelComplete) and `level-end fail` (its LevelFail), for levels that a script
+// finishes itself.
+void RegisterLevelEndCommand();
+
 }  // namespace Orvane::Common::UI

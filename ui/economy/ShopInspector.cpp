@@ -6,6 +6,7 @@
 #include "engine/script/Inspector.h"
 #include "engine/ui/Text.h"
 #include "ui/economy/AccessoryButton.h"
+#include "ui/economy/LevelEndScreens.h"
 #include "ui/economy/PlayerUpgrades.h"
 #include "ui/economy/PowerUpButton.h"
 #include "ui/economy/ShopUI.h"
@@ -110,6 +111,7 @@ Json PlayerLook() {
 }
 
 void RegisterShopInspector() {
+  RegisterLevelEndCommand();
   engine::Inspector::Register("shop", ShopState);
   engine::Inspector::Register("tokari", TokariState);
   engine::Inspector::Register("waiting", []() -> Json {
