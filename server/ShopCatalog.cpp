@@ -28,7 +28,8 @@ ShopCatalog::Item ReadItem(const json& j, ShopCatalog::Kind kind, const std::str
 
 const json& List(const json& root, const char* name) {
   auto it = root.find(name);
-  if (it == root.end() || !it->is_array()) throw ConfigError(std::string("the catalogue needs a list \"") + name + "\"");
+  if (it == root.end() || !it->is_array())
+    throw ConfigError(std::string("the catalogue needs a list \"") + name + "\"");
   return *it;
 }
 

@@ -64,8 +64,7 @@ Reply ShopService::CalculateCoins(const FormBody& form, std::string_view authori
   const double multiplier = 1 + rule.multiplier;
   int64_t added = Truncated(*items, multiplier);
   if (isBoss) added = Truncated(added, rule.bossMultiplier);
-  auto result =
-      store_.AddLevelEnd(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, added, clock_());
+  auto result = store_.AddLevelEnd(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, added, clock_());
   if (result.outcome == ShopStore::Outcome::NoAccount) return Reply::Refusal(401, "invalid_token", kSignInAgain);
   return Answer("Coins added", {{"coins", result.coins},
                                 {"multiplier", multiplier},

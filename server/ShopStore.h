@@ -31,8 +31,7 @@ class ShopStore {
                                 int64_t tokari) = 0;
   // Adds a verified level end's coins and opens its advert bonus (closing any
   // older one that was never claimed).
-  virtual Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins,
-                             int64_t now) = 0;
+  virtual Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now) = 0;
   // Pays `bonus` for the newest level end once (NothingWaiting when it was
   // paid or there is none).
   virtual Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) = 0;

@@ -82,7 +82,8 @@ int64_t SqliteShopStore::AddCoins(const std::string& accountId, const std::strin
   SqliteStatement upsert(db_,
                          "INSERT INTO game_progress (account_id, game_id, coins) VALUES (?1, ?2, MAX(0, MIN(?3, ?4))) "
                          "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MAX(0, MIN(coins + ?3, ?4)) "
-                         "RETURNING coins", statements_);
+                         "RETURNING coins",
+                         statements_);
   upsert.BindText(1, accountId).BindText(2, gameId).BindInt(3, delta).BindInt(4, kMaxBalance);
   if (!upsert.Step()) throw StoreError("a coin balance vanished");
   return upsert.Int(0);
@@ -98,14 +99,16 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
   if (ownedOnce) {
     SqliteStatement owned(db_,
                           "SELECT 1 FROM shop_owned_items WHERE account_id = ? AND game_id = ? AND item_type = ? "
-                          "AND item_name = ?", statements_);
+                          "AND item_name = ?",
+                          statements_);
     owned.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
     if (owned.Step()) return {Outcome::AlreadyOwned, coins};
   }
   if (coins < price) return {Outcome::TooFewCoins, coins};
   const int64_t after = AddCoins(accountId, gameId, -price);
   if (ownedOnce) {
-    SqliteStatement(db_, "INSERT INTO shop_owned_items (account_id, game_id, item_type, item_name) VALUES (?, ?, ?, ?)", statements_)
+    SqliteStatement(db_, "INSERT INTO shop_owned_items (account_id, game_id, item_type, item_name) VALUES (?, ?, ?, ?)",
+                    statements_)
         .BindText(1, accountId)
         .BindText(2, gameId)
         .BindText(3, itemType)
@@ -114,7 +117,8 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
   }
   SqliteStatement(db_,
                   "INSERT INTO shop_purchases (account_id, game_id, item_type, item_name, price, bought_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?)", statements_)
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  statements_)
       .BindText(1, accountId)
       .BindText(2, gameId)
       .BindText(3, itemType)
@@ -142,7 +146,8 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
   {
     SqliteStatement add(db_,
                         "INSERT INTO progress (account_id, tokari) VALUES (?1, MIN(?2, ?3)) "
-                        "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari", statements_);
+                        "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari",
+                        statements_);
     add.BindText(1, accountId).BindInt(2, tokari).BindInt(3, kMaxBalance);
     if (!add.Step()) throw StoreError("a Tokari balance vanished");
     tokariAfter = add.Int(0);
@@ -156,11 +161,13 @@ ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, con
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
-  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open", statements_)
+  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open",
+                  statements_)
       .BindText(1, accountId)
       .BindText(2, gameId)
       .Run();
-  SqliteStatement(db_, "INSERT INTO shop_level_ends (account_id, game_id, added_coins, ended_at) VALUES (?, ?, ?, ?)", statements_)
+  SqliteStatement(db_, "INSERT INTO shop_level_ends (account_id, game_id, added_coins, ended_at) VALUES (?, ?, ?, ?)",
+                  statements_)
       .BindText(1, accountId)
       .BindText(2, gameId)
       .BindInt(3, coins)
@@ -180,7 +187,8 @@ ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, 
   {
     SqliteStatement open(db_,
                          "SELECT id FROM shop_level_ends WHERE account_id = ? AND game_id = ? AND bonus_open "
-                         "ORDER BY id DESC LIMIT 1", statements_);
+                         "ORDER BY id DESC LIMIT 1",
+                         statements_);
     open.BindText(1, accountId).BindText(2, gameId);
     if (!open.Step()) return {Outcome::NothingWaiting, Coins(accountId, gameId)};
     id = open.Int(0);
@@ -199,7 +207,8 @@ int64_t SqliteShopStore::CountPurchases(const std::string& accountId, const std:
   std::lock_guard lock(mutex_);
   SqliteStatement count(db_,
                         "SELECT COUNT(*) FROM shop_purchases WHERE account_id = ? AND game_id = ? AND item_type = ? "
-                        "AND item_name = ?", statements_);
+                        "AND item_name = ?",
+                        statements_);
   count.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
   return count.Step() ? count.Int(0) : 0;
 }

@@ -141,7 +141,8 @@ class ShopGame : public ::testing::Test {
     return server->Start();
   }
   std::unique_ptr<e2e::GameProcess> Game() {
-    auto game = std::make_unique<e2e::GameProcess>(data, std::vector<std::string>{"--server", server->Url(), "--seed", "11"});
+    auto game =
+        std::make_unique<e2e::GameProcess>(data, std::vector<std::string>{"--server", server->Url(), "--seed", "11"});
     EXPECT_TRUE(game->Start());
     return game;
   }
@@ -211,8 +212,9 @@ TEST_F(ShopGame, ATournamentsCoinsBuyASkinTheNextRaceAndARestartWear) {
   EXPECT_EQ(again["popup"]["shown"], false);
   EXPECT_EQ(again["shop"]["coinsText"], std::to_string(earned - 3000));
 
-  Json race = Run(*game, {"click Back", "until /menu/playInteractable true 10", "click Play",
-                          "until /spinner/resultShown true 60", "click \"Spin Result\"", "until /race/started true 60"});
+  Json race =
+      Run(*game, {"click Back", "until /menu/playInteractable true 10", "click Play",
+                  "until /spinner/resultShown true 60", "click \"Spin Result\"", "until /race/started true 60"});
   ASSERT_EQ(race["scene"], "Game_1") << "the seed must give a topic, not a boss";
   EXPECT_EQ(race["player"]["look"]["skin"], "Chocolate Bear");
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
@@ -294,20 +296,19 @@ TEST_F(ShopGame, AStoppedServerLosesNeitherCoinsNorTheItemAndARepeatIsNotCharged
   {
     const std::string token = AccessToken();
     engine::World world;
-    Json lost = Json::parse(Ask(engine::WebRequest::Post(server->Url() + "/v1/economy/coins-consumption",
-                                                         {{"game_id", kGameId},
-                                                          {"deduct_coins", "2000"},
-                                                          {"item_type", "Hat"},
-                                                          {"item_name", "Cap"}}),
-                                token),
-                            nullptr, false);
+    Json lost = Json::parse(
+        Ask(engine::WebRequest::Post(
+                server->Url() + "/v1/economy/coins-consumption",
+                {{"game_id", kGameId}, {"deduct_coins", "2000"}, {"item_type", "Hat"}, {"item_name", "Cap"}}),
+            token),
+        nullptr, false);
     engine::WebSystem::Reset();
     ASSERT_TRUE(lost.is_object() && lost["error"] == false) << lost.dump();
   }
   ASSERT_EQ(ServerBalance(), coins - 2000);
 
-  Json skin = Run(*game, {"click OK", "click \"Chocolate Bear\"", "click YES", "until /waiting/shown false 70",
-                          "wait 0.2"});
+  Json skin =
+      Run(*game, {"click OK", "click \"Chocolate Bear\"", "click YES", "until /waiting/shown false 70", "wait 0.2"});
   EXPECT_EQ(skin["popup"]["title"], "Success") << skin["popup"].dump();
   Json cap = Run(*game, {"click OK", "click Cap", "click YES", "until /waiting/shown false 70", "wait 0.2"});
   EXPECT_EQ(cap["popup"]["title"], "Success") << cap["popup"].dump();

@@ -45,9 +45,9 @@ class EconomyRequests : public economy_test::EconomyTest {
     EconomyTest::SetUp();
     Config::commonConfig.game_id = economy_test::kGameId;
     api = Orvane::Common::API::APIDataSO::FromSettings();
-    for (const auto& [id, url] : {std::pair{VerifyCoins::COINS_API_ID, kVerifyUrl},
-                                  std::pair{ConsumeCoins::COINS_API_ID, kConsumeUrl},
-                                  std::pair{TokariExchange::TOKARI_API_ID, kExchangeUrl}}) {
+    for (const auto& [id, url] :
+         {std::pair{VerifyCoins::COINS_API_ID, kVerifyUrl}, std::pair{ConsumeCoins::COINS_API_ID, kConsumeUrl},
+          std::pair{TokariExchange::TOKARI_API_ID, kExchangeUrl}}) {
       api->networkAPI.paths.push_back({id, url, Orvane::Common::API::HTTPMethods::Post});
     }
     auto wire = [this](EconomyRequester& r) {
@@ -75,19 +75,27 @@ class EconomyRequests : public economy_test::EconomyTest {
 };
 
 TEST_F(EconomyRequests, ALevelEndSendsDecimalTextsAndLowerCaseBooleansAndPassesTheAnswerOn) {
-  transport->EnqueuePost(kVerifyUrl, Answer::Json(R"({"error":false,"message":"ok","data":{"coins":140,"multiplier":1.5,"added_coins":36,"boss_multiplier":2}})"));
-  transport->EnqueuePost(kVerifyUrl, Answer::Json(R"({"error":false,"message":"ok","data":{"coins":150,"multiplier":1.5,"added_coins":10,"boss_multiplier":0}})"));
+  transport->EnqueuePost(
+      kVerifyUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":140,"multiplier":1.5,"added_coins":36,"boss_multiplier":2}})"));
+  transport->EnqueuePost(
+      kVerifyUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":150,"multiplier":1.5,"added_coins":10,"boss_multiplier":0}})"));
   std::vector<Coin> answers;
   verify->CalculateCoins(12, 7, true, [&](const Coin& c) { answers.push_back(c); });
   verify->CalculateCoins(3, 0, false, [&](const Coin& c) { answers.push_back(c); });
   Frames(5);
   ASSERT_EQ(transport->requests().size(), 2u);
   using Form = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(FormOf(transport->requests()[0]),
-            (Form{{"game_id", economy_test::kGameId}, {"level_no", "12"}, {"no_of_items", "7"}, {"is_boss_level", "true"}}));
+  EXPECT_EQ(
+      FormOf(transport->requests()[0]),
+      (Form{{"game_id", economy_test::kGameId}, {"level_no", "12"}, {"no_of_items", "7"}, {"is_boss_level", "true"}}));
   EXPECT_EQ(FormOf(transport->requests()[1])[3], (std::pair<std::string, std::string>{"is_boss_level", "false"}));
   const auto& headers = transport->requests()[0].headers;
-  EXPECT_NE(std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>{"authorization", "Bearer access-1"}),
+  EXPECT_NE(std::find(headers.begin(), headers.end(),
+                      std::pair<std::string, std::string>{"authorization", "Bearer access-1"}),
             headers.end());
   ASSERT_EQ(answers.size(), 2u) << "each request keeps its own callback";
   EXPECT_EQ(answers[0].added_coins, 36);
@@ -101,9 +109,11 @@ TEST_F(EconomyRequests, EveryFailedLevelEndAnswersTheAllZeroCoin) {
     std::function<void()> arrange;
     size_t requests;
   } cases[] = {
-      {"no network", [] { engine::Application::SetReachabilityOverride(engine::NetworkReachability::NotReachable); }, 0},
+      {"no network", [] { engine::Application::SetReachabilityOverride(engine::NetworkReachability::NotReachable); },
+       0},
       {"no token", [this] { SignIn(""); }, 0},
-      {"refused", [this] { transport->EnqueuePost(kVerifyUrl, Answer::Json(R"({"error":true,"message":"no","data":{}})")); }, 1},
+      {"refused",
+       [this] { transport->EnqueuePost(kVerifyUrl, Answer::Json(R"({"error":true,"message":"no","data":{}})")); }, 1},
       {"no answer", [this] { transport->EnqueuePost(kVerifyUrl, Answer::ConnectionFailure()); }, 1},
   };
   for (const auto& c : cases) {
@@ -127,7 +137,8 @@ TEST_F(EconomyRequests, EveryFailedLevelEndAnswersTheAllZeroCoin) {
 
 TEST_F(EconomyRequests, APurchasePassesTheServicesMessageOrTheErrorPayloadsThrough) {
   transport->EnqueuePost(kConsumeUrl, Answer::Json(R"({"error":false,"message":"Purchased","data":{"coins":700}})"));
-  transport->EnqueuePost(kConsumeUrl, Answer::Json(R"({"error":true,"message":"Not enough coins","data":"not_enough_coins"})", 409));
+  transport->EnqueuePost(kConsumeUrl,
+                         Answer::Json(R"({"error":true,"message":"Not enough coins","data":"not_enough_coins"})", 409));
   transport->EnqueuePost(kConsumeUrl, Answer::Json(R"({"error":true,"message":"Sold out today","data":{}})"));
   transport->EnqueuePost(kConsumeUrl, Answer::ConnectionFailure());
   std::vector<ConsumeCoinsReturnData> answers;
@@ -145,9 +156,10 @@ TEST_F(EconomyRequests, APurchasePassesTheServicesMessageOrTheErrorPayloadsThrou
   EXPECT_TRUE(answers[3].error);
   EXPECT_FALSE(answers[3].message.empty());
   using Form = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(FormOf(transport->requests()[0]),
-            (Form{{"game_id", economy_test::kGameId}, {"deduct_coins", "300"}, {"item_type", "skin"},
-                  {"item_name", "Snow%20Bear"}}));
+  EXPECT_EQ(FormOf(transport->requests()[0]), (Form{{"game_id", economy_test::kGameId},
+                                                    {"deduct_coins", "300"},
+                                                    {"item_type", "skin"},
+                                                    {"item_name", "Snow%20Bear"}}));
 
   // Without a sign-in nothing is sent, and the caller still hears.
   SignIn("");
@@ -183,8 +195,14 @@ TEST_F(EconomyRequests, APackageShowsItsRateSendsItsSlotAndTreatsFourZerosAsFail
   EXPECT_EQ(package->tokariText->text, "10 Tokari");
   EXPECT_EQ(package->coinsText->text, "500");
 
-  transport->EnqueuePost(kExchangeUrl, Answer::Json(R"({"error":false,"message":"ok","data":{"coins":0,"tokari":0,"added_tokari":0,"deducted_coins":0}})"));
-  transport->EnqueuePost(kExchangeUrl, Answer::Json(R"({"error":false,"message":"ok","data":{"coins":100,"tokari":25,"added_tokari":10,"deducted_coins":500}})"));
+  transport->EnqueuePost(
+      kExchangeUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":0,"tokari":0,"added_tokari":0,"deducted_coins":0}})"));
+  transport->EnqueuePost(
+      kExchangeUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":100,"tokari":25,"added_tokari":10,"deducted_coins":500}})"));
   std::vector<Tokari> answers;
   exchange->ExchangeTokari("0", [&](const Tokari& t) { answers.push_back(t); });
   exchange->ExchangeTokari("0", [&](const Tokari& t) { answers.push_back(t); });
@@ -192,9 +210,8 @@ TEST_F(EconomyRequests, APackageShowsItsRateSendsItsSlotAndTreatsFourZerosAsFail
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_TRUE(answers[0].IsFailure());
   EXPECT_FALSE(answers[1].IsFailure());
-  EXPECT_EQ(FormOf(transport->requests()[0]),
-            (std::vector<std::pair<std::string, std::string>>{{"game_id", economy_test::kGameId},
-                                                              {"conversion_rate_id", "0"}}));
+  EXPECT_EQ(FormOf(transport->requests()[0]), (std::vector<std::pair<std::string, std::string>>{
+                                                  {"game_id", economy_test::kGameId}, {"conversion_rate_id", "0"}}));
   SignIn("");
   answers.clear();
   exchange->ExchangeTokari("0", [&](const Tokari& t) { answers.push_back(t); });
@@ -203,15 +220,16 @@ TEST_F(EconomyRequests, APackageShowsItsRateSendsItsSlotAndTreatsFourZerosAsFail
 }
 
 TEST_F(EconomyRequests, TheCountUpShowsTheOldBalanceInFlightAndTheNewOneAtTheEnd) {
-  TokariAnimation::Template = {"Tokari Animation", [](engine::GameObject& go) {
-                                 auto* a = go.AddComponent<TokariAnimation>();
-                                 a->buxText = go.world().CreateGameObject("Bux", go.transform())->AddComponent<engine::Text>();
-                                 a->coinsToAddText =
-                                     go.world().CreateGameObject("Add", go.transform())->AddComponent<engine::Text>();
-                               }};
+  TokariAnimation::Template = {
+      "Tokari Animation", [](engine::GameObject& go) {
+        auto* a = go.AddComponent<TokariAnimation>();
+        a->buxText = go.world().CreateGameObject("Bux", go.transform())->AddComponent<engine::Text>();
+        a->coinsToAddText = go.world().CreateGameObject("Add", go.transform())->AddComponent<engine::Text>();
+      }};
   PrefsManager::SetTokari(40);
   bool finished = false;
-  TokariAnimation* a = TokariAnimation::Play(10, [&] { finished = true; }, /*skipCoinsAnimation=*/false, 0, 0);
+  TokariAnimation* a = TokariAnimation::Play(
+      10, [&] { finished = true; }, /*skipCoinsAnimation=*/false, 0, 0);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->coinsToAddText->text, "+ 10");
   EXPECT_FALSE(a->coinsToAddText->gameObject()->activeSelf());

@@ -104,8 +104,10 @@ TEST_F(LevelEnd, AFailedVerificationShowsZerosAndKeepsTheBalance) {
 
 TEST_F(LevelEnd, TheNeedleInRangeTwoAddsFiftyAndSendsUserChoiceThree) {
   GoOnline();
-  transport->EnqueuePost(kVerifyUrl, Answer::Json(
-      R"({"error":false,"message":"ok","data":{"coins":530,"multiplier":1.5,"added_coins":30,"boss_multiplier":0}})"));
+  transport->EnqueuePost(
+      kVerifyUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":530,"multiplier":1.5,"added_coins":30,"boss_multiplier":0}})"));
   hc()->LevelComplete(20, 0.5f, 3, 0);
   Frames(5);
   EXPECT_EQ(PrefsManager::Coins(), 530);
@@ -145,8 +147,10 @@ TEST_F(LevelEnd, TheNeedleInRangeTwoAddsFiftyAndSendsUserChoiceThree) {
 
 TEST_F(LevelEnd, WithoutReachabilityTheNextStepGoesToTheMenu) {
   GoOnline();
-  transport->EnqueuePost(kVerifyUrl, Answer::Json(
-      R"({"error":false,"message":"ok","data":{"coins":30,"multiplier":1.5,"added_coins":30,"boss_multiplier":0}})"));
+  transport->EnqueuePost(
+      kVerifyUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":30,"multiplier":1.5,"added_coins":30,"boss_multiplier":0}})"));
   hc()->LevelComplete(20, 0.5f, 3, 0);
   Frames(5);
   engine::Application::SetReachabilityOverride(engine::NetworkReachability::NotReachable);
@@ -158,8 +162,10 @@ TEST_F(LevelEnd, WithoutReachabilityTheNextStepGoesToTheMenu) {
 
 TEST_F(LevelEnd, AWatchedAdvertOpensTheBoxAndPaysFiftyTokari) {
   GoOnline();
-  transport->EnqueuePost(kVerifyUrl, Answer::Json(
-      R"({"error":false,"message":"ok","data":{"coins":30,"multiplier":1.5,"added_coins":30,"boss_multiplier":0}})"));
+  transport->EnqueuePost(
+      kVerifyUrl,
+      Answer::Json(
+          R"({"error":false,"message":"ok","data":{"coins":30,"multiplier":1.5,"added_coins":30,"boss_multiplier":0}})"));
   hc()->LevelComplete(20, 0.5f, 3, 0);
   Frames(5);
   Screen()->NextPress();

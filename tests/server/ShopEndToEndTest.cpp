@@ -96,23 +96,23 @@ class ShopEndToEnd : public ::testing::Test {
   }
 
   std::string SignIn() {
-    Answer a = PostForm("/v1/auth/anonymous-signin",
-                        {{"countryCode", "GB"}, {"timeZoneName", "GMT"}, {"timeZoneOffsetInSeconds", "0"},
-                         {"game_name", "Sprintvale"}},
-                        "");
+    Answer a = PostForm(
+        "/v1/auth/anonymous-signin",
+        {{"countryCode", "GB"}, {"timeZoneName", "GMT"}, {"timeZoneOffsetInSeconds", "0"}, {"game_name", "Sprintvale"}},
+        "");
     EXPECT_EQ(a.status, 200) << a.raw;
     return a.body["data"]["accessToken"];
   }
   Answer LevelEnd(const std::string& token, const std::string& items, const std::string& boss = "false",
                   const std::string& level = "12") {
-    return PostForm(kLevelEnd, {{"game_id", kGameId}, {"level_no", level}, {"no_of_items", items}, {"is_boss_level", boss}},
-                    token);
+    return PostForm(
+        kLevelEnd, {{"game_id", kGameId}, {"level_no", level}, {"no_of_items", items}, {"is_boss_level", boss}}, token);
   }
   Answer Buy(const std::string& token, int price, const std::string& type, const std::string& name) {
-    return PostForm(kConsume,
-                    {{"game_id", kGameId}, {"deduct_coins", std::to_string(price)}, {"item_type", type},
-                     {"item_name", name}},
-                    token);
+    return PostForm(
+        kConsume,
+        {{"game_id", kGameId}, {"deduct_coins", std::to_string(price)}, {"item_type", type}, {"item_name", name}},
+        token);
   }
   int Balance(const std::string& token) {
     httplib::Client client("127.0.0.1", server_->Port());
@@ -149,7 +149,7 @@ TEST_F(ShopEndToEnd, ALevelEndPaysItsItemsTimesTheRulesAndChecksItsFields) {
 
   struct Case {
     std::string items, boss, level;
-  } bad[] = {{"12", "True", "1"},    {"12", "1", "1"},   {"-1", "false", "1"}, {"1.5", "false", "1"},
+  } bad[] = {{"12", "True", "1"},      {"12", "1", "1"},     {"-1", "false", "1"}, {"1.5", "false", "1"},
              {"100001", "false", "1"}, {"12", "false", "0"}, {"12", "false", "x"}, {"", "false", "1"}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.items + " " + c.boss + " " + c.level);
@@ -201,8 +201,10 @@ TEST_F(ShopEndToEnd, SixtyFourPurchasesAtOnceNeverTakeMoreThanTheBalance) {
     int price;
     std::string type, name;
   };
-  const std::vector<Item> items = {{1000, "Powerup", "Shield"},     {1500, "Powerup", "Turbo Boots"},
-                                   {3000, "skin", "Chocolate Bear"}, {2000, "Hat", "Cap"},
+  const std::vector<Item> items = {{1000, "Powerup", "Shield"},
+                                   {1500, "Powerup", "Turbo Boots"},
+                                   {3000, "skin", "Chocolate Bear"},
+                                   {2000, "Hat", "Cap"},
                                    {2500, "Glasses", "Round Glasses"}};
   std::atomic<int> charged{0};
   std::atomic<int> accepted{0};
@@ -271,9 +273,14 @@ TEST_F(ShopEndToEnd, TokariAreForRegisteredPlayersAtTheConfiguredRates) {
 
   const std::string me = SignIn();
   Answer reg = PostForm("/v1/auth/signup",
-                        {{"email", "sam@example.com"}, {"username", "samracer"}, {"name", "Sam"},
-                         {"password", "lion-mane-9"}, {"age", "11"}, {"game_name", "Sprintvale"},
-                         {"referral_code", ""}, {"onboarding_reward", ""}},
+                        {{"email", "sam@example.com"},
+                         {"username", "samracer"},
+                         {"name", "Sam"},
+                         {"password", "lion-mane-9"},
+                         {"age", "11"},
+                         {"game_name", "Sprintvale"},
+                         {"referral_code", ""},
+                         {"onboarding_reward", ""}},
                         me);
   ASSERT_EQ(reg.status, 200) << reg.raw;
   ASSERT_EQ(LevelEnd(me, "10000").status, 200);  // 15000 coins
@@ -283,14 +290,17 @@ TEST_F(ShopEndToEnd, TokariAreForRegisteredPlayersAtTheConfiguredRates) {
   }
   Answer first = PostForm(kExchange, {{"game_id", kGameId}, {"conversion_rate_id", "0"}}, me);
   ASSERT_EQ(first.status, 200) << first.raw;
-  EXPECT_EQ(first.body["data"], json({{"coins", 5000}, {"tokari", 10}, {"added_tokari", 10}, {"deducted_coins", 10000}}));
+  EXPECT_EQ(first.body["data"],
+            json({{"coins", 5000}, {"tokari", 10}, {"added_tokari", 10}, {"deducted_coins", 10000}}));
   ExpectRefused(PostForm(kExchange, {{"game_id", kGameId}, {"conversion_rate_id", "0"}}, me), 409, "Not enough coins");
   EXPECT_EQ(Balance(me), 5000);
 }
 
 TEST_F(ShopEndToEnd, TheAdvertBonusIsPaidOncePerVerifiedLevelEnd) {
   const std::string me = SignIn();
-  auto bonus = [&](json choice) { return Post(kBonus, json{{"game_id", kGameId}, {"user_choice", choice}}.dump(), "application/json", me); };
+  auto bonus = [&](json choice) {
+    return Post(kBonus, json{{"game_id", kGameId}, {"user_choice", choice}}.dump(), "application/json", me);
+  };
   ExpectRefused(bonus(1), 409, "This bonus has already been given.");
   ASSERT_EQ(LevelEnd(me, "10").status, 200);  // 15 coins
   for (json bad : {json(0), json(4), json("3"), json(2.5), json(nullptr)}) {

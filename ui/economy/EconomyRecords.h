@@ -32,7 +32,8 @@ class VerifyCoinsNetworkFormData : public Orvane::Common::API::INetworkFormData 
   std::string no_of_items;
   std::string is_boss_level;  // "true" or "false"
   Orvane::Common::API::Form toForm() const override {
-    return {{"game_id", game_id}, {"level_no", level_no}, {"no_of_items", no_of_items}, {"is_boss_level", is_boss_level}};
+    return {
+        {"game_id", game_id}, {"level_no", level_no}, {"no_of_items", no_of_items}, {"is_boss_level", is_boss_level}};
   }
 };
 

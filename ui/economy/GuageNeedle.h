@@ -13,7 +13,7 @@ class GuageNeedle : public engine::MonoBehaviour {
  public:
   // (minimum, maximum) angles in degrees about the screen axis.
   std::vector<std::pair<float, float>> ranges;
-  float swingDegrees = 80;     // to each side of upright
+  float swingDegrees = 80;  // to each side of upright
   float swingsPerSecond = 0.6f;
 
   void OnEnable() override;

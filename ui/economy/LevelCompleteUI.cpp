@@ -50,22 +50,22 @@ void LevelCompleteUI::SetLevelCompleteCoins(int currentAmount, float multiplier,
     hc->ShowWaitingScreen(true);
     ShowScaled(false);
     engine::Ref<LevelCompleteUI> self(this);
-    hc->verifyCoins->CalculateCoins(level, currentAmount, bossMultiplier > 0, [self, currentAmount, level](
-                                                                                   const Coin& answer) {
-      auto* manager = HCUIManager::Instance;
-      if (manager) manager->ShowWaitingScreen(false);
-      LevelCompleteUI* screen = self.get();
-      if (!screen) return;
-      screen->ShowScaled(true);
-      SetText(screen->bossMultiplierText, answer.boss_multiplier > 0 ? "x" + Factor(answer.boss_multiplier) : "");
-      SetText(screen->coinsCaluclationText, std::to_string(currentAmount));
-      SetText(screen->multiplierText, " x " + Factor(answer.multiplier));
-      SetText(screen->levelCalculatedCoinText, std::to_string(answer.added_coins));
-      // A failed verification (all zero) keeps the balance the player had.
-      if (!answer.IsFailure()) PrefsManager::SetCoins(answer.coins);
-      screen->levelCoins = answer.added_coins;
-      if (manager) manager->OnLevelComplete.Invoke({{"level", level}, {"score", answer.added_coins}, {"type", 1}});
-    });
+    hc->verifyCoins->CalculateCoins(
+        level, currentAmount, bossMultiplier > 0, [self, currentAmount, level](const Coin& answer) {
+          auto* manager = HCUIManager::Instance;
+          if (manager) manager->ShowWaitingScreen(false);
+          LevelCompleteUI* screen = self.get();
+          if (!screen) return;
+          screen->ShowScaled(true);
+          SetText(screen->bossMultiplierText, answer.boss_multiplier > 0 ? "x" + Factor(answer.boss_multiplier) : "");
+          SetText(screen->coinsCaluclationText, std::to_string(currentAmount));
+          SetText(screen->multiplierText, " x " + Factor(answer.multiplier));
+          SetText(screen->levelCalculatedCoinText, std::to_string(answer.added_coins));
+          // A failed verification (all zero) keeps the balance the player had.
+          if (!answer.IsFailure()) PrefsManager::SetCoins(answer.coins);
+          screen->levelCoins = answer.added_coins;
+          if (manager) manager->OnLevelComplete.Invoke({{"level", level}, {"score", answer.added_coins}, {"type", 1}});
+        });
     return;
   }
   const float m = multiplier + 1;
@@ -81,8 +81,7 @@ void LevelCompleteUI::SetLevelCompleteCoins(int currentAmount, float multiplier,
 }
 
 void LevelCompleteUI::NextPress() {
-  const bool reachable =
-      engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+  const bool reachable = engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
   if (!HCUIManager::IsOfflineVersion && reachable && levelCompleteEd) {
     levelCompleteEd->Show(levelCoins);
     return;

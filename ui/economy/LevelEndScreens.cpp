@@ -64,8 +64,7 @@ LevelCompleteEdUI* BuildAdvertScreen(World& w, Transform* parent, LevelCompleteU
   constexpr int kBeads = 9;
   for (int i = 0; i < kBeads; ++i) {
     const float size = 34.0f - 2.0f * static_cast<float>(i);
-    uikit::Picture(w, "Needle " + std::to_string(i), T(pivot), {0, 40.0f + 30.0f * static_cast<float>(i)},
-                   {size, size})
+    uikit::Picture(w, "Needle " + std::to_string(i), T(pivot), {0, 40.0f + 30.0f * static_cast<float>(i)}, {size, size})
         ->color = {0.85f, 0.2f, 0.2f, 1};
   }
   uikit::Picture(w, "Needle Foot", T(gauge), {0, -170}, {60, 60})->color = {0.35f, 0.25f, 0.2f, 1};
@@ -76,17 +75,17 @@ LevelCompleteEdUI* BuildAdvertScreen(World& w, Transform* parent, LevelCompleteU
   n->ranges = {{10, 80}, {-80, -10}, {-10, 10}};
   ed->rewardCoins = {10, 20, 50};
   ed->guageNeedle = n;
-  ed->tapToStop = Ink(uikit::Label(w, "Tap To Stop", T(go), "Tap to stop the needle!", {0, -130}, {900, 80}, 48))
-                      ->gameObject();
+  ed->tapToStop =
+      Ink(uikit::Label(w, "Tap To Stop", T(go), "Tap to stop the needle!", {0, -130}, {900, 80}, 48))->gameObject();
   auto* stop = uikit::MakeButton(w, "Stop", T(go), "", {0, -330}, {520, 180}, [ed] { ed->OnEdButtonPress(); });
   ed->coinsButton = stop->gameObject();
   ed->buttonCoinsText = uikit::Label(w, "Button Coins", T(stop->gameObject()), "0", {0, 0}, {480, 150}, 72);
   ed->nextButton = uikit::MakeButton(w, "Next", T(go), "Next", {0, -600}, {440, 150}, [complete] {
                      complete->OnNextButtonPress();
                    })->gameObject();
-  ed->nextLevelTextButton =
-      uikit::MakeButton(w, "No Thanks", T(go), "No thanks", {0, -800}, {360, 110}, [ed] { ed->NextLevelButtonPress(); })
-          ->gameObject();
+  ed->nextLevelTextButton = uikit::MakeButton(w, "No Thanks", T(go), "No thanks", {0, -800}, {360, 110}, [ed] {
+                              ed->NextLevelButtonPress();
+                            })->gameObject();
   go->SetActive(false);
   return ed;
 }

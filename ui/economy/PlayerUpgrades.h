@@ -23,8 +23,8 @@ namespace Orvane::Common::UI {
 class PlayerUpgrades : public engine::MonoBehaviour {
  public:
   struct Accessory {
-    std::string type;        // the stored type ("Hat", "Glasses")
-    std::string defaulName;  // worn when nothing of the type was chosen
+    std::string type;                       // the stored type ("Hat", "Glasses")
+    std::string defaulName;                 // worn when nothing of the type was chosen
     std::vector<engine::GameObject*> list;  // the model's objects, named by accessory
   };
 

@@ -59,8 +59,8 @@ ShopItems ShopItems::Parse(const std::string& text) {
   if (!root.is_object()) return items;
   for (const auto& s : ListOf(root, "skins")) {
     if (!s.is_object() || TextOf(s, "name").empty()) continue;
-    items.skins.push_back({TextOf(s, "name"), TextOf(s, "icon"), ParseColor(TextOf(s, "color")), PriceOf(s),
-                           IsDefault(s)});
+    items.skins.push_back(
+        {TextOf(s, "name"), TextOf(s, "icon"), ParseColor(TextOf(s, "color")), PriceOf(s), IsDefault(s)});
   }
   for (const auto& g : ListOf(root, "accessories")) {
     if (!g.is_object() || TextOf(g, "type").empty()) continue;

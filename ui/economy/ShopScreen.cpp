@@ -1,5 +1,6 @@
 #include "ui/economy/ShopScreen.h"
 
+#include "common/auth/UserAuthenticationToken.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Renderer.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "common/auth/UserAuthenticationToken.h"
 #include "ui/economy/AccessoryButton.h"
 #include "ui/economy/CoinMarkers.h"
 #include "ui/economy/ConsumeCoins.h"
@@ -36,9 +36,9 @@ using engine::Transform;
 using engine::Vector2;
 using engine::World;
 
-constexpr int kShopOrder = 30;        // above the menu, below the waiting screen (90)
-constexpr int kCountUpOrder = 96;     // above the waiting and loading screens, below the popup
-constexpr int kPackageSlots = 4;      // the shop's Tokari packages
+constexpr int kShopOrder = 30;     // above the menu, below the waiting screen (90)
+constexpr int kCountUpOrder = 96;  // above the waiting and loading screens, below the popup
+constexpr int kPackageSlots = 4;   // the shop's Tokari packages
 constexpr float kItemWidth = 240;
 constexpr float kItemHeight = 140;
 constexpr float kColumns[] = {-390, -130, 130, 390};
@@ -184,8 +184,7 @@ void BuildTokari(World& w, ShopUI* shop, Transform* page) {
   Ink(uikit::Label(w, "Tokari Title", page, "Swap coins for Tokari", {0, -200}, {900, 70}, 44));
   for (int i = 0; i < kPackageSlots; ++i) {
     Vector2 at{i % 2 == 0 ? -250.0f : 250.0f, -380.0f - 250.0f * static_cast<float>(i / 2)};
-    auto* button =
-        uikit::MakeButton(w, "Package " + std::to_string(i), page, "", at, {440, 220}, nullptr);
+    auto* button = uikit::MakeButton(w, "Package " + std::to_string(i), page, "", at, {440, 220}, nullptr);
     auto* b = button->gameObject()->AddComponent<TokariPackage>();
     b->index = i;
     b->shop = shop;
@@ -207,22 +206,20 @@ GameObject* Page(World& w, const std::string& name, Transform* parent) {
 void BuildCountUpTemplate(World& w, Transform* root) {
   auto* canvas = uikit::MakeCanvas(w, "Tokari Count-up", kCountUpOrder, root)->gameObject();
   TokariAnimation::Parent = T(canvas);
-  TokariAnimation::Template = {"Tokari Animation", [](GameObject& go) {
-                                 World& world = go.world();
-                                 auto* rect = engine::RectTransform::Ensure(&go);
-                                 rect->SetSizeDelta({640, 300});
-                                 rect->SetAnchoredPosition({0, 300});
-                                 go.AddComponent<engine::Image>()->color = {0.25f, 0.2f, 0.55f, 0.95f};
-                                 auto* a = go.AddComponent<TokariAnimation>();
-                                 uikit::Label(world, "Title", go.transform(), "Tokari", {0, 100}, {600, 70}, 44);
-                                 a->buxText = uikit::Label(world, "Bux Text", go.transform(), "", {0, 10}, {600, 110}, 88);
-                                 a->coinsToAddText =
-                                     uikit::Label(world, "Coins To Add", go.transform(), "", {0, -95}, {600, 70}, 52);
-                                 // Starts where the purchase was made (placed by the caller).
-                                 a->coinsGif =
-                                     uikit::Picture(world, "Coins Gif", go.transform(), {0, 0}, {100, 100}, "coin")
-                                         ->gameObject();
-                               }};
+  TokariAnimation::Template = {
+      "Tokari Animation", [](GameObject& go) {
+        World& world = go.world();
+        auto* rect = engine::RectTransform::Ensure(&go);
+        rect->SetSizeDelta({640, 300});
+        rect->SetAnchoredPosition({0, 300});
+        go.AddComponent<engine::Image>()->color = {0.25f, 0.2f, 0.55f, 0.95f};
+        auto* a = go.AddComponent<TokariAnimation>();
+        uikit::Label(world, "Title", go.transform(), "Tokari", {0, 100}, {600, 70}, 44);
+        a->buxText = uikit::Label(world, "Bux Text", go.transform(), "", {0, 10}, {600, 110}, 88);
+        a->coinsToAddText = uikit::Label(world, "Coins To Add", go.transform(), "", {0, -95}, {600, 70}, 52);
+        // Starts where the purchase was made (placed by the caller).
+        a->coinsGif = uikit::Picture(world, "Coins Gif", go.transform(), {0, 0}, {100, 100}, "coin")->gameObject();
+      }};
 }
 
 }  // namespace
@@ -241,7 +238,8 @@ PlayerUpgrades* DressBear(World& w, GameObject* model, engine::Renderer* rendere
     }
     if (!group) group = w.CreateGameObject(type.group, model->transform());
     PlayerUpgrades::Accessory a{type.type, type.DefaultName(), {}};
-    for (int i = 0; i < group->transform()->childCount(); ++i) a.list.push_back(group->transform()->GetChild(i)->gameObject());
+    for (int i = 0; i < group->transform()->childCount(); ++i)
+      a.list.push_back(group->transform()->GetChild(i)->gameObject());
     for (const auto& item : type.items) {
       bool present = false;
       for (GameObject* have : a.list) present = present || have->name == item.name;
@@ -260,8 +258,8 @@ ShopUI* BuildShopScreen(World& w, HCUIManager* hc, Transform* root) {
   hc->verifyCoins = controller->AddComponent<VerifyCoins>();
   hc->consumeCoins = controller->AddComponent<ConsumeCoins>();
   hc->tokariExchange = controller->AddComponent<TokariExchange>();
-  for (EconomyRequester* r : std::initializer_list<EconomyRequester*>{hc->verifyCoins, hc->consumeCoins,
-                                                                      hc->tokariExchange}) {
+  for (EconomyRequester* r :
+       std::initializer_list<EconomyRequester*>{hc->verifyCoins, hc->consumeCoins, hc->tokariExchange}) {
     r->apiData = hc->apiData;
     r->authenticationToken = hc->userAuthenticationToken;
   }
@@ -286,15 +284,16 @@ ShopUI* BuildShopScreen(World& w, HCUIManager* hc, Transform* root) {
   shop->tokariText = Ink(uikit::Label(w, "Tokari Text", T(top), "0", {400, -30}, {220, 70}, 44));
 
   auto* tabs = uikit::Node(w, "Tabs", T(go), {0, -60}, {1080, 120});
-  shop->skinTabButton = uikit::MakeButton(w, ShopUI::SKINS_TAB, T(tabs), "Skins", {-350, 0}, {320, 110},
-                                          [shop] { shop->ShowTab(ShopUI::SKINS_TAB); })
-                            ->gameObject();
-  shop->powerUpTabButton = uikit::MakeButton(w, ShopUI::POWER_UPS_TAB, T(tabs), "Power-ups", {0, 0}, {320, 110},
-                                             [shop] { shop->ShowTab(ShopUI::POWER_UPS_TAB); })
-                               ->gameObject();
-  shop->tokariTabButton = uikit::MakeButton(w, ShopUI::TOKARI_TAB, T(tabs), "Tokari", {350, 0}, {320, 110},
-                                            [shop] { shop->ShowTab(ShopUI::TOKARI_TAB); })
-                              ->gameObject();
+  shop->skinTabButton = uikit::MakeButton(w, ShopUI::SKINS_TAB, T(tabs), "Skins", {-350, 0}, {320, 110}, [shop] {
+                          shop->ShowTab(ShopUI::SKINS_TAB);
+                        })->gameObject();
+  shop->powerUpTabButton =
+      uikit::MakeButton(w, ShopUI::POWER_UPS_TAB, T(tabs), "Power-ups", {0, 0}, {320, 110}, [shop] {
+        shop->ShowTab(ShopUI::POWER_UPS_TAB);
+      })->gameObject();
+  shop->tokariTabButton = uikit::MakeButton(w, ShopUI::TOKARI_TAB, T(tabs), "Tokari", {350, 0}, {320, 110}, [shop] {
+                            shop->ShowTab(ShopUI::TOKARI_TAB);
+                          })->gameObject();
 
   auto* panel = uikit::Node(w, "Items Panel", T(go), {0, -555}, {1080, 810});
   panel->AddComponent<engine::Image>()->color = kPanel;

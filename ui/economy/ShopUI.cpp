@@ -7,7 +7,6 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/shell/UiKit.h"
 #include "ui/economy/AccessoryButton.h"
 #include "ui/economy/CommonConfig.h"
 #include "ui/economy/Config.h"
@@ -16,6 +15,7 @@
 #include "ui/economy/TokariPackage.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/PopupUI.h"
+#include "ui/shell/UiKit.h"
 #include "ui/shell/iOSBackHandler.h"
 
 namespace Orvane::Common::UI {
@@ -177,17 +177,17 @@ void ShopUI::Buy(const Purchase& purchase, std::function<void(const ConsumeCoins
     }
     shop->purchaseInFlight = true;
     controller->ShowWaitingScreen(true);
-    controller->consumeCoins->DeductCoins(
-        purchase.price, purchase.type, purchase.name, [self, onBought](const ConsumeCoinsReturnData& answer) {
-          auto* manager = HCUIManager::Instance;
-          if (ShopUI* s = self.get()) s->purchaseInFlight = false;
-          if (manager) manager->ShowWaitingScreen(false);
-          if (answer.error) {
-            if (manager) manager->ShowMessage("Failed", answer.message, "OK", "");
-            return;
-          }
-          if (onBought) onBought(answer);
-        });
+    controller->consumeCoins->DeductCoins(purchase.price, purchase.type, purchase.name,
+                                          [self, onBought](const ConsumeCoinsReturnData& answer) {
+                                            auto* manager = HCUIManager::Instance;
+                                            if (ShopUI* s = self.get()) s->purchaseInFlight = false;
+                                            if (manager) manager->ShowWaitingScreen(false);
+                                            if (answer.error) {
+                                              if (manager) manager->ShowMessage("Failed", answer.message, "OK", "");
+                                              return;
+                                            }
+                                            if (onBought) onBought(answer);
+                                          });
   });
 }
 
