@@ -134,6 +134,9 @@ const std::vector<HttpApi::Route>& HttpApi::NamedRoutes() {
       {"profile-get-profle-details", "/v1/profile/get-profile-details", 0},
       {"profile-set-hobbies", "/v1/profile/set-hobbies"},
       {"profile-set-favourite-game", "/v1/profile/set-favourite-game"},
+      {"economy-calculate-coins", "/v1/economy/calculate-coins"},
+      {"economy-coins-consumption", "/v1/economy/coins-consumption"},
+      {"economy-v2-exchange-tokari", "/v2/economy/exchange-tokari"},
   };
   return routes;
 }
@@ -147,7 +150,7 @@ bool HttpApi::IsKnownPath(const std::string& path) const {
   }
   for (const char* p : {kAddXpPath, kCalculateCoinsPath, kOnboardingRewardsPath, kAddEventPath, kLiveSheetPath,
                         kTestSheetPath, kCountryPath, kHealthPath, AccountService::kResetPagePath,
-                        ReferralService::kPath}) {
+                        ReferralService::kPath, kAdvertBonusPath}) {
     if (path == p) return true;
   }
   if (path == CompetitionService::kProgressPath) return true;
@@ -219,6 +222,7 @@ void HttpApi::Install(httplib::Server& server) {
   AccountService& accounts = services_.accounts;
   EconomyService& economy = services_.economy;
   ProfileService& profile = services_.profile;
+  ShopService& shop = services_.shop;
   const std::vector<std::pair<std::string, Operation>> operations = {
       {"auth-anonymous-signin",
        [&accounts, from](const FormBody& f, const httplib::Request& r) {
@@ -250,6 +254,12 @@ void HttpApi::Install(httplib::Server& server) {
        [&profile, bearer](const FormBody& f, const httplib::Request& r) {
          return profile.SetFavouriteGame(f, bearer(r));
        }},
+      {"economy-calculate-coins",
+       [&shop, bearer](const FormBody& f, const httplib::Request& r) { return shop.CalculateCoins(f, bearer(r)); }},
+      {"economy-coins-consumption",
+       [&shop, bearer](const FormBody& f, const httplib::Request& r) { return shop.ConsumeCoins(f, bearer(r)); }},
+      {"economy-v2-exchange-tokari",
+       [&shop, bearer](const FormBody& f, const httplib::Request& r) { return shop.ExchangeTokari(f, bearer(r)); }},
   };
 
   // Every other method gets 405 with the envelope.
@@ -294,6 +304,9 @@ void HttpApi::Install(httplib::Server& server) {
         }));
   route(kCalculateCoinsPath, 1, answerJson([&economy, bearer](const nlohmann::json& b, const httplib::Request& r) {
           return economy.CalculateCoins(b, bearer(r));
+        }));
+  route(kAdvertBonusPath, 1, answerJson([&shop, bearer](const nlohmann::json& b, const httplib::Request& r) {
+          return shop.AddUserCoins(b, bearer(r));
         }));
   OnboardingService& onboarding = services_.onboarding;
   route(kOnboardingRewardsPath, 1,

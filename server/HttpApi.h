@@ -11,6 +11,7 @@
 #include "server/ProfileService.h"
 #include "server/ReferralService.h"
 #include "server/ServerConfig.h"
+#include "server/ShopService.h"
 
 namespace httplib {
 class Server;
@@ -43,6 +44,8 @@ class HttpApi {
   static constexpr const char* kLiveSheetPath = "/content/sheet.tsv";
   static constexpr const char* kTestSheetPath = "/content/test-sheet.tsv";
   static constexpr const char* kCountryPath = "/geo/country";
+  // The advert bonus after a level end (a JSON POST).
+  static constexpr const char* kAdvertBonusPath = "/eds/add-user-coins";
   // For load balancers and benchmarks: answers without touching the store.
   static constexpr const char* kHealthPath = "/v1/health";
 
@@ -53,6 +56,7 @@ class HttpApi {
     OnboardingService& onboarding;
     AnalyticsService& analytics;
     ContentService& content;
+    ShopService& shop;
     // Optional, so that a server without it still builds its routes.
     ReferralService* referral = nullptr;
     CompetitionService* competition = nullptr;  // none: the competitions' routes are off

@@ -210,6 +210,36 @@ GameConfig ReadGame(const json& value, const std::string& path) {
   return g;
 }
 
+void ReadLevelEndReward(const json& j, LevelEndReward& out) {
+  Reader r(j, "level_end_reward");
+  auto factor = [&j](const char* name, double& value) {
+    auto it = j.find(name);
+    if (it == j.end()) return;
+    if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 100) {
+      throw ConfigError(std::string("\"level_end_reward.") + name + "\" must be a number from 0 to 100");
+    }
+    value = it->get<double>();
+  };
+  factor("multiplier", out.multiplier);
+  factor("boss_multiplier", out.bossMultiplier);
+  r.Object("multiplier");
+  r.Object("boss_multiplier");
+  r.Integer("max_items", out.maxItems, 1, 1000000);
+  r.Integer("max_level", out.maxLevel, 1, 100000000);
+  if (const json* bonus = r.Object("advert_bonus")) {
+    if (!bonus->is_array() || bonus->empty()) throw ConfigError("\"level_end_reward.advert_bonus\" must be a list");
+    out.advertBonus.clear();
+    for (const auto& b : *bonus) {
+      if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > kMaxReward) {
+        throw ConfigError("\"level_end_reward.advert_bonus\" must hold whole numbers from 0 to " +
+                          std::to_string(kMaxReward));
+      }
+      out.advertBonus.push_back(b.get<int64_t>());
+    }
+  }
+  r.Finish();
+}
+
 }  // namespace
 
 ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem::path& base) {
@@ -276,6 +306,9 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
   if (c.countryCode.empty() || c.countryCode.size() > 8)
     throw ConfigError("\"country_code\" must be 1 to 8 characters");
   c.contentFilesRequired = r.Has("sheet_file") || r.Has("test_sheet_file") || r.Has("onboarding_rewards_file");
+  c.shopCatalogueRequired = r.Has("shop_catalogue_file");
+  r.Path("shop_catalogue_file", c.shopCatalogueFile, base);
+  if (const json* reward = r.Object("level_end_reward")) ReadLevelEndReward(*reward, c.levelEndReward);
   r.Path("sheet_file", c.sheetFile, base);
   r.Path("test_sheet_file", c.testSheetFile, base);
   r.Path("onboarding_rewards_file", c.onboardingRewardsFile, base);

@@ -18,6 +18,19 @@ class ConfigError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a level end pays ("economy-calculate-coins"): its items times
+// (1 + multiplier), that times boss_multiplier on a boss level (each product
+// truncated), as the offline edition counts; and the advert bonus a player
+// picks on the gauge afterwards, by its place in the list.
+struct LevelEndReward {
+  double multiplier = 0.5;
+  double bossMultiplier = 2;
+  int64_t maxItems = 1000;
+  int64_t maxLevel = 100000;
+  // The game's gauge shows these figures (10, 20, 50) in this order.
+  std::vector<int64_t> advertBonus = {10, 20, 50};
+};
+
 // At most `count` attempts within `windowSeconds`.
 struct RateLimit {
   int count = 0;
@@ -103,6 +116,12 @@ struct ServerConfig {
   std::filesystem::path sheetFile = "assets/data/offline-sheet.tsv";
   std::filesystem::path testSheetFile;  // empty: the same sheet
   std::filesystem::path onboardingRewardsFile = "server/data/onboarding-rewards.json";
+  // The shop's items and prices: the game's own catalogue.
+  std::filesystem::path shopCatalogueFile = "assets/data/shop.json";
+  // Named in the configuration: then a missing catalogue stops the server;
+  // the built-in one that is missing leaves the shop with nothing for sale.
+  bool shopCatalogueRequired = false;
+  LevelEndReward levelEndReward;
   // True when the configuration names the files itself: then a missing one
   // stops the server; a built-in one that is missing only turns its route off.
   bool contentFilesRequired = false;

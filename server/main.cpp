@@ -33,6 +33,9 @@
 #include "server/ReloadControl.h"
 #include "server/ReferralService.h"
 #include "server/ServerConfig.h"
+#include "server/ShopCatalog.h"
+#include "server/ShopService.h"
+#include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -149,7 +152,14 @@ int main(int argc, char** argv) {
   server::ContentService content;
   server::OnboardingService onboarding;
   server::ContentReloader contentReloader(content, onboarding, config);
+  server::ShopCatalog catalog;
   try {
+    if (config.shopCatalogueRequired || std::filesystem::exists(config.shopCatalogueFile)) {
+      catalog = server::ShopCatalog::Load(config.shopCatalogueFile);
+    } else {
+      std::fprintf(stderr, "glyphdash-server: no shop catalogue at %s; nothing is for sale\n",
+                   config.shopCatalogueFile.c_str());
+    }
     contentReloader.LoadAtStart();
   } catch (const server::ConfigError& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
@@ -160,11 +170,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
   const std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
+  std::unique_ptr<server::SqliteShopStore> shopStore;
   try {
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     store = std::make_unique<server::SqliteStore>(db);
     reloadControl = std::make_unique<server::ReloadControl>(db);
     service = std::make_unique<server::AccountService>(*store, config);
+    shopStore = std::make_unique<server::SqliteShopStore>(db);
     std::fprintf(stderr, "glyphdash-server: database %s, schema version %d\n", db.c_str(), store->SchemaVersion());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
@@ -195,8 +207,9 @@ int main(int argc, char** argv) {
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral, &competitions->service()},
-                      config);
+  server::ShopService shop(*service, *shopStore, config, std::move(catalog));
+  server::HttpApi api(
+      {*service, economy, profile, onboarding, analytics, content, shop, &referral, &competitions->service()}, config);
   api.Install(http);
 
   int bound = port;

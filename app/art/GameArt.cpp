@@ -434,7 +434,9 @@ bool GameArt::DrawObject(const GameObject& go, std::vector<engine::ArtPart>& out
       // The menu's bear has no skin of its own: it wears the game's honey.
       Color honey{0.78f, 0.53f, 0.23f, 1};
       Color skin = MaterialColour(mesh, honey);
-      BearArt::Build(at, skin == Color::White() ? honey : skin, "Cap", "", pose);
+      // It wears what the player chose in the shop (its "Hats" and "Glasses").
+      BearArt::Build(at, skin == Color::White() ? honey : skin, GameArt::Worn(go, "Hats"), GameArt::Worn(go, "Glasses"),
+                     pose);
       return true;
     }
     case ArtKind::MenuGround:

@@ -41,6 +41,7 @@
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/MainMenuUI.h"
 #include "ui/shell/UiKit.h"
+#include "ui/economy/ShopScreen.h"
 
 using engine::AnimatorCondition;
 using engine::GameObject;
@@ -261,6 +262,16 @@ void BuildBossScene(World& w) {
   m->bossGO = boss;
   m->bossAnimator = bossAnimator;
   m->bossSkinnedMeshRenderer = skin;
+
+  // ---- the player's bear, at the fight's lower left, dressed as chosen in
+  // the shop; it faces the boss with its back to the camera.
+  GameObject* player = w.CreateGameObject("Player Bear");
+  player->transform()->SetPosition({-0.9f, 0, -0.9f});
+  player->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
+  auto* playerSkin = player->AddComponent<engine::SkinnedMeshRenderer>();
+  playerSkin->mesh = "bear";
+  playerSkin->SetSharedMaterial(MakeMaterial("Honey Bear", {0.78f, 0.53f, 0.23f, 1}));
+  Orvane::Common::UI::DressBear(w, player, playerSkin, /*isShopPreview=*/false);
 
   // ---- cameras: the opening move on the main camera, then the monster camera
   GameObject* holder = w.CreateGameObject("Main Camera Holder");

@@ -12,6 +12,7 @@
 #include "engine/script/Inspector.h"
 #include "game/content/APIManager.h"
 #include "game/race/LevelBar.h"
+#include "ui/economy/ShopInspector.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
 
@@ -36,8 +37,11 @@ void RegisterInspectorKeys() {
   registered = true;
   engine::Inspector::Register("player", []() -> Json {
     PlayerManager* pm = PlayerManager::Instance;
-    if (!pm) return nullptr;
-    return {{"data", engine::json::ToJson(pm->playerData)},
+    // What the bear wears comes from the shop's choice, with or without a
+    // player manager.
+    if (!pm) return {{"look", Orvane::Common::UI::PlayerLook()}};
+    return {{"look", Orvane::Common::UI::PlayerLook()},
+            {"data", engine::json::ToJson(pm->playerData)},
             {"hasCompletedTutorial", pm->hasCompletedTutorial},
             {"userLevel", pm->userLevel},
             {"level", PlayerManager::LevelOfXp(pm->playerData.xp)},

@@ -51,7 +51,7 @@
 #include "game/race/Podium.h"
 #include "game/race/RaceData.h"
 #include "game/race/RaceResults.h"
-#include "game/race/RunnerUpgrades.h"
+#include "ui/economy/ShopScreen.h"
 #include "game/race/Shaker.h"
 #include "game/race/TopicSetter.h"
 #include "game/race/TournamentManager.h"
@@ -349,10 +349,8 @@ void Build(World& w) {
   // Seen from the race camera behind and above, a tag over the head would lie
   // on the very letters to type next; over the bear's back it stays clear.
   parts.nameText->transform()->SetLocalPosition({0, 1.1f, -0.45f});
-  auto* upgrades = parts.animator->gameObject()->AddComponent<RunnerUpgrades>();
-  upgrades->accessories = parts.accessories;
-  upgrades->skins = gm->skins;
-  upgrades->renderer = parts.renderer;
+  // Dressed as the player chose in the shop.
+  Orvane::Common::UI::DressBear(w, parts.animator->gameObject(), parts.renderer, /*isShopPreview=*/false);
   gm->user = player;
   gm->animatorUser = parts.animator;
   gm->skinnedMeshRenderer = parts.renderer;

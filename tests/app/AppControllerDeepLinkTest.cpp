@@ -28,13 +28,16 @@ TEST_F(AppControllerDeepLink, TheFirstSegmentOpensItsScreenOnceAndTheKeyGoes) {
   for (const Case& c :
        {Case{"lumora/s", "The games hub screen is not in this build yet"},
         Case{"competition", ""},
-        Case{"shop", "The shop screen is not in this build yet"}, Case{"", ""}, Case{"settings/x", ""}}) {
+        Case{"shop", ""}, Case{"", ""}, Case{"settings/x", ""}}) {
     engine::Log::ClearCapture();
     PlayerPrefs::SetString("deeplink", c.link);
     hc()->CheckForDeeplink();
     EXPECT_FALSE(PlayerPrefs::HasKey("deeplink")) << c.link;
     ASSERT_TRUE(hc()->deeplinkPath) << c.link;
     EXPECT_EQ(hc()->deeplinkPath->front(), "") << "the first segment is acted on once";
+    // The shop is there: its link opens it.
+    EXPECT_EQ(hc()->shopUI->activeSelf(), std::string(c.link) == "shop") << c.link;
+    hc()->shopUI->SetActive(false);
     if (*c.opened) {
       EXPECT_TRUE(engine::Log::Contains(c.opened, true)) << c.link;
     } else {

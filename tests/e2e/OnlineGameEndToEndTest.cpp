@@ -596,9 +596,8 @@ TEST_F(OnlineGame, ADeepLinkOpensItsScreenAtTheEndOfTheStartUpOnce) {
   Json end = Run(*game, {kStartUpDone});
   EXPECT_EQ(game->Finish(), 0) << game->StderrTail();
   EXPECT_FALSE(end["settings"].contains("deeplink")) << "a link is taken once";
-  std::string log;
-  for (const auto& line : end["log"]) log += line.get<std::string>() + "\n";
-  EXPECT_NE(log.find("The shop screen is not in this build yet"), std::string::npos) << log;
+  EXPECT_EQ(end["shop"]["shown"], true) << "the link opens the shop";
+  EXPECT_EQ(end["menu"]["shown"], false);
 }
 
 // The default edition starts its own server beside it and stops it with it;

@@ -101,6 +101,10 @@ class CurlTransportTest : public ::testing::Test {
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop() that comes before the thread is listening does nothing, and
+    // the join in TearDown would then wait for ever: a test that never asks
+    // the server anything ends that quickly under load.
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
   }
 
   void TearDown() override {

@@ -41,6 +41,9 @@
 #include "ui/account/SignUpUI.h"
 #include "ui/competition/GroupStanding.h"
 #include "ui/economy/Config.h"
+#include "ui/economy/LevelCompleteUI.h"
+#include "ui/economy/RewardBoxAnimation.h"
+#include "ui/economy/TokariAnimation.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/profile/ProfileUI.h"
@@ -746,6 +749,11 @@ void HCUIManager::UpdateTokari(int tokari) {
   if (profileUI && profileUI->tokariText) profileUI->tokariText->text = std::to_string(tokari);
 }
 
+void HCUIManager::SetTokariAnimation(int toAdd, std::function<void()> callback, bool skipCoinsAnimation, float x,
+                                     float y) {
+  TokariAnimation::Play(toAdd, std::move(callback), skipCoinsAnimation, x, y);
+}
+
 void HCUIManager::UpdateLevelNumber(int level) {
   if (mainMenuUI) mainMenuUI->UpdateLevelNumber(level);
 }
@@ -758,9 +766,24 @@ void HCUIManager::ShowMainMenu() {
 
 void HCUIManager::LevelComplete(int currentAmount, float multiplier, int level, float bossMultiplier) {
   Show(gameplayUI, false);
-  if (levelCompleteUI) levelCompleteUI->SetActive(true);
+  if (levelCompleteUI) {
+    levelCompleteUI->SetActive(true);
+    if (auto* screen = levelCompleteUI->GetComponent<LevelCompleteUI>()) {
+      screen->SetLevelCompleteCoins(currentAmount, multiplier, level, bossMultiplier);
+    }
+  }
   engine::Debug::Log("Level complete: " + std::to_string(currentAmount) + " coins, x" + std::to_string(multiplier) +
                      ", level " + std::to_string(level) + ", boss x" + std::to_string(bossMultiplier));
+}
+
+void HCUIManager::RewardBoxAnimationWithTokari(int tokariToAdd, std::function<void()> callback) {
+  if (!rewardBox) {
+    SetTokariAnimation(tokariToAdd, std::move(callback));
+    return;
+  }
+  rewardBox->Show([tokariToAdd, callback = std::move(callback)]() mutable {
+    if (auto* hc = Instance) hc->SetTokariAnimation(tokariToAdd, std::move(callback));
+  });
 }
 
 void HCUIManager::LevelFail() {

@@ -45,6 +45,7 @@ namespace Orvane::Common::UI {
 class AccountRecoveryUI;
 class Config;
 class CreateAccountUI;
+class ConsumeCoins;
 class FTUEManager;
 class GameEndPopup;
 class ForceUpdateUI;
@@ -56,6 +57,9 @@ class ProfileAPI;
 class ProfileUI;
 class SignInUI;
 class SignUpUI;
+class RewardBoxAnimation;
+class TokariExchange;
+class VerifyCoins;
 class WebRequest;
 
 // The app controller: one long-lived component at the root of every menu,
@@ -95,6 +99,13 @@ class HCUIManager : public engine::MonoBehaviour {
   ProfileUI* profileUI = nullptr;
   GeoCountry* geoCountry = nullptr;
   FTUEManager* ftueManager = nullptr;
+  // The economy's calls: a level end's coins, a purchase, a Tokari exchange.
+  VerifyCoins* verifyCoins = nullptr;
+  ConsumeCoins* consumeCoins = nullptr;
+  TokariExchange* tokariExchange = nullptr;
+  RewardBoxAnimation* rewardBox = nullptr;
+  // The picture every coin on screen shows (CoinSprite).
+  std::string coinSprite = "coin";
   // The bearer-token requests to full addresses (scores, XP, coins).
   WebRequest* webRequest = nullptr;
   std::shared_ptr<Orvane::Common::API::APIDataSO> apiData;
@@ -177,6 +188,9 @@ class HCUIManager : public engine::MonoBehaviour {
   void UpdateCoins(int coins);
   void UpdateTokari(int tokari);
   void UpdateLevelNumber(int level);
+  // Plays the Tokari count-up from the stored balance to it + toAdd.
+  void SetTokariAnimation(int toAdd, std::function<void()> callback = nullptr, bool skipCoinsAnimation = false,
+                          float x = 0, float y = 0);
 
   // ---- screen changes ----------------------------------------------------
   // Shows the main menu in place of the in-race screen.
@@ -185,6 +199,9 @@ class HCUIManager : public engine::MonoBehaviour {
   void LevelFail();
   // A competition race has ended with `score` (defined with the competitions).
   void OnCompetitionGameEnd(int score);
+  // Opens the reward box; when it has opened, the Tokari count-up plays and
+  // then the callback runs.
+  void RewardBoxAnimationWithTokari(int tokariToAdd, std::function<void()> callback);
 
   // ---- accounts ----------------------------------------------------------
   // Wipes the device's wallet, forgets the token and continues as a new

@@ -52,7 +52,12 @@
 #include "game/race/RaceData.h"
 #include "game/race/WarmupManager.h"
 #include "ui/competition/CompetitionScreen.h"
+#include "ui/economy/CoinMarkers.h"
 #include "ui/economy/Config.h"
+#include "ui/economy/LevelEndScreens.h"
+#include "ui/economy/ShopInspector.h"
+#include "ui/economy/ShopScreen.h"
+#include "ui/economy/ShopUI.h"
 #include "ui/onboarding/FTUEManager.h"
 #include "ui/onboarding/FTUEScreen.h"
 #include "ui/account/AccountScreens.h"
@@ -238,6 +243,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* play = uikit::MakeButton(w, "Play", T(go), "Play", {0, -300}, {600, 200}, [menu] { menu->OnPlayButtonPress(); });
   menu->playButton = play->gameObject();
   menu->coinsText = uikit::Label(w, "Coins Text", T(go), "0", {380, 880}, {260, 90}, 48);
+  menu->coinsText->gameObject()->AddComponent<cointext>();
   menu->tokariText = uikit::Label(w, "Tokari Text", T(go), "0", {380, 790}, {260, 90}, 40);
   menu->levelNumberText = uikit::Label(w, "Level Text", T(go), "Level 1", {-300, 880}, {400, 90}, 52);
   auto* dots = uikit::Node(w, "Level Dots", T(go), {-300, 790}, {400, 60});
@@ -361,6 +367,8 @@ void BuildAppController(World& w) {
   hc->ftueManager = BuildFTUEScreen(w, T(root));
   BuildAccountScreens(w, hc, T(root));
   BuildCompetitionScreen(w, hc, T(root));
+  hc->shopUI = BuildShopScreen(w, hc, T(root))->gameObject();
+  BuildLevelEndScreens(w, hc, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
@@ -408,6 +416,8 @@ void BuildMenuScene(World& w) {
   bearGo->AddComponent<engine::MeshFilter>(engine::PrimitiveType::Capsule);
   bearGo->AddComponent<engine::MeshRenderer>();
   auto* bear = bearGo->AddComponent<engine::Animator>(BearController());
+  // The menu's bear wears the shop's choice and is the shop's preview.
+  DressBear(w, bearGo, bearGo->GetComponent<engine::MeshRenderer>(), /*isShopPreview=*/true);
 
   auto* canvas = uikit::MakeCanvas(w, "Menu Canvas", 0)->gameObject();
 
@@ -485,6 +495,7 @@ void RegisterShellScenes() {
   World::RegisterScene("Boss", BuildBossScene);
   RegisterBossDebugHooks();
   RegisterShellInspector();
+  RegisterShopInspector();
   RegisterShellCommands();
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+// What the shop keeps: the items a player owns, every purchase, and the level
+// ends whose advert bonus may still be paid. Each operation is one
+// transaction, safe to call from several request threads; the coin balance is
+// the economy's (per player and game), so a charge and the purchase it pays
+// for are written together or not at all. Operations throw StoreError when
+// the store fails.
+class ShopStore {
+ public:
+  virtual ~ShopStore() = default;
+
+  enum class Outcome { Done, AlreadyOwned, TooFewCoins, NoAccount, NothingWaiting };
+  struct Result {
+    Outcome outcome = Outcome::NoAccount;
+    int64_t coins = 0;   // the coin balance after the operation
+    int64_t tokari = 0;  // the Tokari balance (exchanges only)
+  };
+
+  // Charges `price` and records the purchase. An item that is `ownedOnce`
+  // and already owned charges nothing (AlreadyOwned); a balance below the
+  // price charges nothing (TooFewCoins).
+  virtual Result Purchase(const std::string& accountId, const std::string& gameId, const std::string& itemType,
+                          const std::string& itemName, int64_t price, bool ownedOnce, int64_t now) = 0;
+  // Takes `coins` and gives `tokari`, or nothing (TooFewCoins).
+  virtual Result ExchangeTokari(const std::string& accountId, const std::string& gameId, int64_t coins,
+                                int64_t tokari) = 0;
+  // Adds a verified level end's coins and opens its advert bonus (closing any
+  // older one that was never claimed).
+  virtual Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now) = 0;
+  // Pays `bonus` for the newest level end once (NothingWaiting when it was
+  // paid or there is none).
+  virtual Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) = 0;
+  // How many of an item the player bought (owned items: 0 or 1).
+  virtual int64_t CountPurchases(const std::string& accountId, const std::string& gameId, const std::string& itemType,
+                                 const std::string& itemName) = 0;
+};
+
+}  // namespace server

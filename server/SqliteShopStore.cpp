@@ -1,0 +1,216 @@
+#include "server/SqliteShopStore.h"
+
+#include <sqlite3.h>
+
+#include "server/SqliteStatement.h"
+#include "server/SqliteTransaction.h"
+#include "server/Store.h"
+
+namespace server {
+
+namespace {
+// What the game can hold in a 32-bit balance.
+constexpr int64_t kMaxBalance = 2147483647;
+}  // namespace
+
+// Owned items are kept once per player, game, type and name; purchases keep
+// the price that was charged, for support and for counting power-ups.
+const char* const SqliteShopStore::kSchema = R"sql(
+CREATE TABLE shop_owned_items (
+  account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  game_id    TEXT NOT NULL,
+  item_type  TEXT NOT NULL,
+  item_name  TEXT NOT NULL,
+  PRIMARY KEY (account_id, game_id, item_type, item_name)
+);
+CREATE TABLE shop_purchases (
+  id         INTEGER PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  game_id    TEXT NOT NULL,
+  item_type  TEXT NOT NULL,
+  item_name  TEXT NOT NULL,
+  price      INTEGER NOT NULL,
+  bought_at  INTEGER NOT NULL
+);
+CREATE INDEX shop_purchases_by_item ON shop_purchases(account_id, game_id, item_type, item_name);
+CREATE TABLE shop_level_ends (
+  id          INTEGER PRIMARY KEY,
+  account_id  TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  game_id     TEXT NOT NULL,
+  added_coins INTEGER NOT NULL,
+  bonus_open  INTEGER NOT NULL DEFAULT 1,
+  bonus       INTEGER NOT NULL DEFAULT 0,
+  ended_at    INTEGER NOT NULL
+);
+CREATE INDEX shop_level_ends_by_player ON shop_level_ends(account_id, game_id, id);
+)sql";
+
+SqliteShopStore::SqliteShopStore(const std::filesystem::path& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db_);
+    throw StoreError("cannot open the database for the shop");
+  }
+  try {
+    sqlite3_busy_timeout(db_, 5000);
+    // The main store's background connection copies the log back; this one
+    // never does it under a request.
+    SqliteStatement::Exec(db_, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;");
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+SqliteShopStore::~SqliteShopStore() {
+  statements_.Clear();
+  sqlite3_close(db_);
+}
+
+bool SqliteShopStore::AccountExists(const std::string& accountId) {
+  SqliteStatement select(db_, "SELECT 1 FROM accounts WHERE id = ?", statements_);
+  select.BindText(1, accountId);
+  return select.Step();
+}
+
+int64_t SqliteShopStore::Coins(const std::string& accountId, const std::string& gameId) {
+  SqliteStatement select(db_, "SELECT coins FROM game_progress WHERE account_id = ? AND game_id = ?", statements_);
+  select.BindText(1, accountId).BindText(2, gameId);
+  return select.Step() ? select.Int(0) : 0;
+}
+
+int64_t SqliteShopStore::AddCoins(const std::string& accountId, const std::string& gameId, int64_t delta) {
+  SqliteStatement upsert(db_,
+                         "INSERT INTO game_progress (account_id, game_id, coins) VALUES (?1, ?2, MAX(0, MIN(?3, ?4))) "
+                         "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MAX(0, MIN(coins + ?3, ?4)) "
+                         "RETURNING coins",
+                         statements_);
+  upsert.BindText(1, accountId).BindText(2, gameId).BindInt(3, delta).BindInt(4, kMaxBalance);
+  if (!upsert.Step()) throw StoreError("a coin balance vanished");
+  return upsert.Int(0);
+}
+
+ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const std::string& gameId,
+                                            const std::string& itemType, const std::string& itemName, int64_t price,
+                                            bool ownedOnce, int64_t now) {
+  std::lock_guard lock(mutex_);
+  SqliteTransaction transaction(db_, statements_);
+  if (!AccountExists(accountId)) return {Outcome::NoAccount};
+  const int64_t coins = Coins(accountId, gameId);
+  if (ownedOnce) {
+    SqliteStatement owned(db_,
+                          "SELECT 1 FROM shop_owned_items WHERE account_id = ? AND game_id = ? AND item_type = ? "
+                          "AND item_name = ?",
+                          statements_);
+    owned.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
+    if (owned.Step()) return {Outcome::AlreadyOwned, coins};
+  }
+  if (coins < price) return {Outcome::TooFewCoins, coins};
+  const int64_t after = AddCoins(accountId, gameId, -price);
+  if (ownedOnce) {
+    SqliteStatement(db_, "INSERT INTO shop_owned_items (account_id, game_id, item_type, item_name) VALUES (?, ?, ?, ?)",
+                    statements_)
+        .BindText(1, accountId)
+        .BindText(2, gameId)
+        .BindText(3, itemType)
+        .BindText(4, itemName)
+        .Run();
+  }
+  SqliteStatement(db_,
+                  "INSERT INTO shop_purchases (account_id, game_id, item_type, item_name, price, bought_at) "
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  statements_)
+      .BindText(1, accountId)
+      .BindText(2, gameId)
+      .BindText(3, itemType)
+      .BindText(4, itemName)
+      .BindInt(5, price)
+      .BindInt(6, now)
+      .Run();
+  transaction.Commit();
+  return {Outcome::Done, after};
+}
+
+ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, const std::string& gameId,
+                                                  int64_t coins, int64_t tokari) {
+  std::lock_guard lock(mutex_);
+  SqliteTransaction transaction(db_, statements_);
+  if (!AccountExists(accountId)) return {Outcome::NoAccount};
+  const int64_t before = Coins(accountId, gameId);
+  if (before < coins) {
+    SqliteStatement held(db_, "SELECT tokari FROM progress WHERE account_id = ?", statements_);
+    held.BindText(1, accountId);
+    return {Outcome::TooFewCoins, before, held.Step() ? held.Int(0) : 0};
+  }
+  const int64_t after = AddCoins(accountId, gameId, -coins);
+  int64_t tokariAfter = 0;
+  {
+    SqliteStatement add(db_,
+                        "INSERT INTO progress (account_id, tokari) VALUES (?1, MIN(?2, ?3)) "
+                        "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari",
+                        statements_);
+    add.BindText(1, accountId).BindInt(2, tokari).BindInt(3, kMaxBalance);
+    if (!add.Step()) throw StoreError("a Tokari balance vanished");
+    tokariAfter = add.Int(0);
+  }  // a RETURNING statement must be finished before the commit
+  transaction.Commit();
+  return {Outcome::Done, after, tokariAfter};
+}
+
+ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins,
+                                               int64_t now) {
+  std::lock_guard lock(mutex_);
+  SqliteTransaction transaction(db_, statements_);
+  if (!AccountExists(accountId)) return {Outcome::NoAccount};
+  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open",
+                  statements_)
+      .BindText(1, accountId)
+      .BindText(2, gameId)
+      .Run();
+  SqliteStatement(db_, "INSERT INTO shop_level_ends (account_id, game_id, added_coins, ended_at) VALUES (?, ?, ?, ?)",
+                  statements_)
+      .BindText(1, accountId)
+      .BindText(2, gameId)
+      .BindInt(3, coins)
+      .BindInt(4, now)
+      .Run();
+  const int64_t after = AddCoins(accountId, gameId, coins);
+  transaction.Commit();
+  return {Outcome::Done, after};
+}
+
+ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, const std::string& gameId,
+                                                  int64_t bonus) {
+  std::lock_guard lock(mutex_);
+  SqliteTransaction transaction(db_, statements_);
+  if (!AccountExists(accountId)) return {Outcome::NoAccount};
+  int64_t id = 0;
+  {
+    SqliteStatement open(db_,
+                         "SELECT id FROM shop_level_ends WHERE account_id = ? AND game_id = ? AND bonus_open "
+                         "ORDER BY id DESC LIMIT 1",
+                         statements_);
+    open.BindText(1, accountId).BindText(2, gameId);
+    if (!open.Step()) return {Outcome::NothingWaiting, Coins(accountId, gameId)};
+    id = open.Int(0);
+  }
+  SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0, bonus = ? WHERE id = ?", statements_)
+      .BindInt(1, bonus)
+      .BindInt(2, id)
+      .Run();
+  const int64_t after = AddCoins(accountId, gameId, bonus);
+  transaction.Commit();
+  return {Outcome::Done, after};
+}
+
+int64_t SqliteShopStore::CountPurchases(const std::string& accountId, const std::string& gameId,
+                                        const std::string& itemType, const std::string& itemName) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement count(db_,
+                        "SELECT COUNT(*) FROM shop_purchases WHERE account_id = ? AND game_id = ? AND item_type = ? "
+                        "AND item_name = ?",
+                        statements_);
+  count.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
+  return count.Step() ? count.Int(0) : 0;
+}
+
+}  // namespace server
