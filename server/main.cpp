@@ -195,7 +195,18 @@ int main(int argc, char** argv) {
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral, &competitions->service()},
+  std::unique_ptr<server::RaceStatsStore> raceStatsStore;
+  try {
+    raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 1;
+  }
+  server::RaceStatsService raceStats(*service, *raceStatsStore, server::AccountService::SystemClock);
+  server::FamilyService family(*store, *raceStatsStore, config);
+  family.SetOutbox(&outbox);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral, &competitions->service(),
+                       &raceStats, &family},
                       config);
   api.Install(http);
 
@@ -214,6 +225,7 @@ int main(int argc, char** argv) {
       config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound) : config.publicUrl;
   onboarding.SetPublicUrl(publicUrl);
   service->SetPublicUrl(publicUrl);
+  family.SetPublicUrl(publicUrl);
   if (!IsLoopback(host)) {
     std::fprintf(stderr,
                  "glyphdash-server: listening on %s, which other machines can reach; put it behind HTTPS before "
