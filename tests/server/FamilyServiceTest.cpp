@@ -1,6 +1,7 @@
 // The family page's rules apart from HTTP: who a sign-in link and a session
 // let see what, how long a link works, and what a race report keeps.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,29 @@ TEST_F(FamilyServiceTest, RacesAreKeptOncePerReportBoundedAndGoWithTheAccount) {
   EXPECT_TRUE(stats_->Races("mia", 100).empty());
   EXPECT_EQ(stats_->Races("leo", 100).size(), 1u);
   EXPECT_FALSE(stats_->Add("mia", Race("r9", kStart, 20, 0.9), kStart, 3)) << "nothing kept for a deleted player";
+}
+
+TEST_F(FamilyServiceTest, AChildsPageHoldsItsClosedCompetitionPlacesNewestFirst) {
+  Child("mia", "parent@example.com");
+  Child("leo", "parent@example.com");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "server.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO competitions VALUES ('w1', 100, 200, 1), ('w2', 200, 300, 1);"
+                         "INSERT INTO competition_results VALUES ('w1', 'mia', 3, 40, 5, 0), ('w2', 'mia', 1, 90, 50, 1),"
+                         " ('w2', 'leo', 2, 80, 20, 0);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto session = SignedIn("parent@example.com");
+  ASSERT_TRUE(session);
+  auto mia = family_->Child(*session, "mia");
+  ASSERT_TRUE(mia);
+  ASSERT_EQ(mia->places.size(), 2u);
+  EXPECT_EQ(mia->places[0].position, 1);
+  EXPECT_EQ(mia->places[0].weekStart, 200);
+  EXPECT_EQ(mia->places[1].position, 3);
+  EXPECT_EQ(mia->places[1].score, 40);
 }
 
 TEST(ProgressSummaryTest, CountsDaysAveragesAndNamesTheWeakestKeys) {
