@@ -29,16 +29,17 @@ constexpr const char* kStats = "/v1/progress/race-stats";
 constexpr const char* kGuestForm =
     "countryCode=Europe%2FBerlin&timeZoneName=CET&timeZoneOffsetInSeconds=3600000&game_name=Glyph+Dash";
 
-std::string ServerConfig() {
+std::string ServerConfig(const std::string& publicUrl = "") {
   Json limit = {{"count", 1000}, {"window_seconds", 600}};
-  return Json({{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
+  Json config = Json({{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
                {"rate_limits",
                 {{"signin_per_address", limit},
                  {"signin_per_account", limit},
                  {"reset_per_address", limit},
                  {"reset_per_account", limit},
-                 {"anonymous_signin_per_address", limit}}}})
-      .dump();
+                 {"anonymous_signin_per_address", limit}}}});
+  if (!publicUrl.empty()) config["public_url"] = publicUrl;
+  return config.dump();
 }
 
 std::string ReadFile(const fs::path& p) {
@@ -240,11 +241,13 @@ TEST_F(FamilyPageEndToEnd, AParentSignsInThroughTheOutboxLinkReadsTheChartsAndSe
   ASSERT_FALSE(link.empty());
   browser.Open(link);
   browser.Click("#open");
-  EXPECT_EQ(browser.Execute("return Array.from(document.querySelectorAll('#children a.child')).map(a => a.textContent)"),
-            Json({"Mia2015", "Leo2013"}))
+  // Siblings who signed up in the same second may come in either order.
+  EXPECT_EQ(browser.Execute("return Array.from(document.querySelectorAll('#children a.child')).map(a => "
+                            "a.textContent).sort()"),
+            Json({"Leo2013", "Mia2015"}))
       << "both siblings, and only they";
 
-  browser.Click("#children a.child");
+  browser.Click("#children a.child[href$=\"id=" + mia.id + "\"]");
   EXPECT_EQ(browser.Text("h1"), "Mia2015");
   // The script drew the figures; the last seven days are the week played.
   Json bars = browser.Execute(
@@ -316,6 +319,17 @@ TEST_F(FamilyPageEndToEnd, TheFamilyPageRefusesWithoutASessionAndGuardsItsForms)
   EXPECT_EQ(post("/family/sign-in", "code=unknown&form_token=" + token, formCookie), 400);
   EXPECT_EQ(post("/family/sign-out", "csrf=x", "gd_family_session=forged"), 400);
   EXPECT_EQ(Send("GET", "/family/sign-in").status, 400);
+}
+
+TEST_F(FamilyPageEndToEnd, CookiesAreSecureWhenTheServerIsReachedOverTls) {
+  server_->Stop();
+  server_ = std::make_unique<server_testing::ServerProcess>(root_ / "server", ServerConfig("https://dash.example.org"));
+  ASSERT_TRUE(server_->Start());
+  Answer page = Send("GET", "/family/");
+  auto it = page.headers.find("Set-Cookie");
+  ASSERT_NE(it, page.headers.end());
+  EXPECT_NE(it->second.find("; Secure"), std::string::npos) << it->second;
+  EXPECT_NE(it->second.find("; HttpOnly"), std::string::npos) << it->second;
 }
 
 }  // namespace
