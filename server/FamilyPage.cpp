@@ -1,5 +1,6 @@
 #include "server/FamilyPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -119,8 +120,8 @@ std::string FamilyPage::Child(const FamilyService::ChildView& view, const std::s
     dayValues.push_back(std::to_string(d.races));
     mostRaces = std::max(mostRaces, static_cast<double>(d.races));
   }
-  content += Chart("races-per-day", "Races per day (last 14 days, UTC)", "bar", "races", mostRaces, dayLabels,
-                   dayValues);
+  content +=
+      Chart("races-per-day", "Races per day (last 14 days, UTC)", "bar", "races", mostRaces, dayLabels, dayValues);
   std::vector<std::string> when, wpm, accuracy;
   double fastest = 10;
   for (const auto& point : p.points) {
@@ -149,8 +150,8 @@ std::string FamilyPage::Child(const FamilyService::ChildView& view, const std::s
   } else {
     content += "<table id=\"places\"><tr><th>Week</th><th>Place</th><th>Best score</th></tr>\n";
     for (const auto& w : view.places) {
-      content += "<tr><td>" + Date(w.weekStart, "%d %b %Y") + "</td><td>" + std::to_string(w.position) +
-                 "</td><td>" + std::to_string(w.score) + "</td></tr>\n";
+      content += "<tr><td>" + Date(w.weekStart, "%d %b %Y") + "</td><td>" + std::to_string(w.position) + "</td><td>" +
+                 std::to_string(w.score) + "</td></tr>\n";
     }
     content += "</table>\n";
   }

@@ -11,8 +11,8 @@ namespace server {
 
 namespace {
 
-constexpr const char* kPaths[] = {"/family",         "/family/",           "/family/link",     "/family/sign-in",
-                                  "/family/child",   "/family/sign-out",   "/family/style.css", "/family/chart.js"};
+constexpr const char* kPaths[] = {"/family",       "/family/",         "/family/link",      "/family/sign-in",
+                                  "/family/child", "/family/sign-out", "/family/style.css", "/family/chart.js"};
 
 void WritePage(httplib::Response& res, int status, const std::string& html) {
   res.status = status;
@@ -118,8 +118,9 @@ void FamilyPageRoutes::Install(httplib::Server& server, FamilyService& family, b
         WritePage(res, 400, FamilyPage::SignInRequest(formToken(req, res), "Please check the e-mail address."));
         return;
       case FamilyService::LinkRequest::TooMany:
-        WritePage(res, 429, FamilyPage::SignInRequest(formToken(req, res),
-                                                      "You asked many times. Please wait a while and try again."));
+        WritePage(
+            res, 429,
+            FamilyPage::SignInRequest(formToken(req, res), "You asked many times. Please wait a while and try again."));
         return;
     }
   });
@@ -131,22 +132,23 @@ void FamilyPageRoutes::Install(httplib::Server& server, FamilyService& family, b
     }
     WritePage(res, 200, FamilyPage::ConfirmSignIn(code, formToken(req, res)));
   });
-  server.Post("/family/sign-in", [&family, secure, formTokenMatches](const httplib::Request& req,
-                                                                     httplib::Response& res) {
-    auto form = FormOf(req);
-    if (!form || !formTokenMatches(req, *form)) {
-      WritePage(res, 400, FamilyPage::Refused("Please try again", kTryAgain));
-      return;
-    }
-    auto token = family.SignIn(Field(*form, "code"));
-    if (!token) {
-      WritePage(res, 400, FamilyPage::Refused("This link does not work any more",
-                                              "The link has expired or was used already. Please ask for a new one."));
-      return;
-    }
-    res.set_header("Set-Cookie", CookieLine(kSessionCookie, *token, FamilyService::kSessionSeconds, secure));
-    Redirect(res, "/family/");
-  });
+  server.Post(
+      "/family/sign-in", [&family, secure, formTokenMatches](const httplib::Request& req, httplib::Response& res) {
+        auto form = FormOf(req);
+        if (!form || !formTokenMatches(req, *form)) {
+          WritePage(res, 400, FamilyPage::Refused("Please try again", kTryAgain));
+          return;
+        }
+        auto token = family.SignIn(Field(*form, "code"));
+        if (!token) {
+          WritePage(res, 400,
+                    FamilyPage::Refused("This link does not work any more",
+                                        "The link has expired or was used already. Please ask for a new one."));
+          return;
+        }
+        res.set_header("Set-Cookie", CookieLine(kSessionCookie, *token, FamilyService::kSessionSeconds, secure));
+        Redirect(res, "/family/");
+      });
   server.Get("/family/child", [&family, session](const httplib::Request& req, httplib::Response& res) {
     auto s = session(req);
     if (!s) {
@@ -156,8 +158,9 @@ void FamilyPageRoutes::Install(httplib::Server& server, FamilyService& family, b
     // The same refusal for an id of another family and for no id at all.
     auto child = family.Child(*s, req.get_param_value("id"));
     if (!child) {
-      WritePage(res, 404, FamilyPage::Refused("Not one of your children",
-                                              "This page shows only the children of your e-mail address."));
+      WritePage(
+          res, 404,
+          FamilyPage::Refused("Not one of your children", "This page shows only the children of your e-mail address."));
       return;
     }
     WritePage(res, 200, FamilyPage::Child(*child, s->csrf));

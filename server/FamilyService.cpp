@@ -43,11 +43,12 @@ FamilyService::LinkRequest FamilyService::RequestLink(const std::string& email, 
   MailOutbox::Message m;
   m.to = children.front().email;
   m.subject = "Your sign-in link for the Glyph Dash family page";
-  m.body = "Hello,\n\nsomebody asked to see how the Glyph Dash players of this e-mail address are doing.\n\n"
-           "To open the family page, open this link:\n\n" +
-           publicUrl_ + kPagePath + "sign-in?code=" + code + "\n\nThe link works once, for " +
-           std::to_string(kLinkSeconds / 60) +
-           " minutes. If nobody in your family asked for this, you can ignore this message.\n\nGlyph Dash\n";
+  m.body =
+      "Hello,\n\nsomebody asked to see how the Glyph Dash players of this e-mail address are doing.\n\n"
+      "To open the family page, open this link:\n\n" +
+      publicUrl_ + kPagePath + "sign-in?code=" + code + "\n\nThe link works once, for " +
+      std::to_string(kLinkSeconds / 60) +
+      " minutes. If nobody in your family asked for this, you can ignore this message.\n\nGlyph Dash\n";
   try {
     outbox_->Write(m, now);
   } catch (const std::exception& e) {

@@ -349,7 +349,8 @@ void HttpApi::Install(httplib::Server& server) {
     Write(res, Reply{200, {{"error", false}, {"message", "ok"}}});
   });
   if (RaceStatsService* raceStats = services_.raceStats) {
-    route(RaceStatsService::kPath, 1, answerJson([raceStats, bearer](const nlohmann::json& b, const httplib::Request& r) {
+    route(RaceStatsService::kPath, 1,
+          answerJson([raceStats, bearer](const nlohmann::json& b, const httplib::Request& r) {
             return raceStats->Report(b, bearer(r));
           }));
   }

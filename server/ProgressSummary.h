@@ -9,8 +9,8 @@ namespace server {
 
 // What the family page shows of one child's kept races.
 struct ProgressSummary {
-  static constexpr int kDays = 14;       // the races-per-day chart, today included
-  static constexpr int kMinTries = 3;    // a key typed fewer times says nothing yet
+  static constexpr int kDays = 14;     // the races-per-day chart, today included
+  static constexpr int kMinTries = 3;  // a key typed fewer times says nothing yet
   static constexpr size_t kWeakKeys = 5;
   static constexpr size_t kPoints = 50;  // the newest races drawn over time
 
@@ -29,8 +29,8 @@ struct ProgressSummary {
     int64_t tries = 0;
     int64_t averageMs = 0;
   };
-  std::vector<Day> days;      // oldest first, kDays of them
-  std::vector<Point> points;  // oldest first, one per race, the newest kPoints
+  std::vector<Day> days;          // oldest first, kDays of them
+  std::vector<Point> points;      // oldest first, one per race, the newest kPoints
   std::vector<WeakKey> weakKeys;  // most missed first
   int64_t races = 0;
   double bestWpm = 0;

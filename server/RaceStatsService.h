@@ -17,10 +17,10 @@ namespace server {
 class RaceStatsService {
  public:
   static constexpr const char* kPath = "/v1/progress/race-stats";
-  static constexpr size_t kMaxKeys = 2000;        // a long boss fight has a few hundred letters
-  static constexpr int64_t kMaxKeyMs = 600000;    // ten minutes for one letter
-  static constexpr double kMaxWpm = 400;          // beyond any child's speed
-  static constexpr int64_t kFutureSlack = 3600;   // a device clock a little ahead
+  static constexpr size_t kMaxKeys = 2000;          // a long boss fight has a few hundred letters
+  static constexpr int64_t kMaxKeyMs = 600000;      // ten minutes for one letter
+  static constexpr double kMaxWpm = 400;            // beyond any child's speed
+  static constexpr int64_t kFutureSlack = 3600;     // a device clock a little ahead
   static constexpr int64_t kEarliest = 1577836800;  // 2020-01-01, before the game
   static constexpr int64_t kKeptPerPlayer = 500;
 

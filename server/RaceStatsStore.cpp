@@ -86,8 +86,8 @@ std::vector<RaceRecord> RaceStatsStore::Races(const std::string& accountId, int6
   select.BindText(1, accountId).BindInt(2, limit);
   std::vector<RaceRecord> races;
   while (select.Step()) {
-    races.push_back({select.Text(0), select.Text(1), select.Int(2), select.Real(3), select.Real(4),
-                     KeysFrom(select.Text(5))});
+    races.push_back(
+        {select.Text(0), select.Text(1), select.Int(2), select.Real(3), select.Real(4), KeysFrom(select.Text(5))});
   }
   return {races.rbegin(), races.rend()};
 }

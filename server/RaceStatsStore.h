@@ -26,7 +26,7 @@ struct RaceRecord {
   std::string kind;  // "race" or "boss"
   int64_t playedAt = 0;
   double wpm = 0;
-  double accuracy = 0;  // 0..1
+  double accuracy = 0;                   // 0..1
   std::map<std::string, KeyTally> keys;  // by character (UTF-8)
 };
 

@@ -32,12 +32,12 @@ constexpr const char* kGuestForm =
 std::string ServerConfig(const std::string& publicUrl = "") {
   Json limit = {{"count", 1000}, {"window_seconds", 600}};
   Json config = Json({{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
-               {"rate_limits",
-                {{"signin_per_address", limit},
-                 {"signin_per_account", limit},
-                 {"reset_per_address", limit},
-                 {"reset_per_account", limit},
-                 {"anonymous_signin_per_address", limit}}}});
+                      {"rate_limits",
+                       {{"signin_per_address", limit},
+                        {"signin_per_account", limit},
+                        {"reset_per_address", limit},
+                        {"reset_per_account", limit},
+                        {"anonymous_signin_per_address", limit}}}});
   if (!publicUrl.empty()) config["public_url"] = publicUrl;
   return config.dump();
 }
@@ -95,8 +95,7 @@ class FamilyPageEndToEnd : public ::testing::Test {
   };
   // A guest who registers with the parent's address; the new access token.
   Child Register(const std::string& username, const std::string& email) {
-    Json guest = Json::parse(Form("/v1/auth/anonymous-signin", kGuestForm),
-                             nullptr, false);
+    Json guest = Json::parse(Form("/v1/auth/anonymous-signin", kGuestForm), nullptr, false);
     const std::string token = guest["data"].value("accessToken", "");
     Json done = Json::parse(Form("/v1/auth/signup",
                                  "email=" + email + "&username=" + username + "&name=Kid+" + username +
@@ -155,8 +154,8 @@ Json Key(const std::string& c, bool ok, int ms) { return {{"c", c}, {"ok", ok}, 
 TEST_F(FamilyPageEndToEnd, RaceStatisticsAreCheckedAndKeptOncePerReport) {
   Child mia = Register("Mia2015", "parent%40example.com");
   const int64_t now = std::time(nullptr);
-  const Json race = {{"report_id", "r-1"}, {"kind", "race"}, {"played_at", now}, {"wpm", 25},
-                     {"accuracy", 0.9},    {"keys", {Key("a", true, 200), Key("s", false, 500)}}};
+  const Json race = {{"report_id", "r-1"}, {"kind", "race"},  {"played_at", now},
+                     {"wpm", 25},          {"accuracy", 0.9}, {"keys", {Key("a", true, 200), Key("s", false, 500)}}};
   const Json first = SendJson(kStats, race, mia.access);
   EXPECT_EQ(first, (Json{{"error", false}, {"message", "Your race is saved."}, {"data", Json::object()}}));
   Json changed = race;
@@ -180,13 +179,23 @@ TEST_F(FamilyPageEndToEnd, RaceStatisticsAreCheckedAndKeptOncePerReport) {
       {"a form", "report_id=1", "application/x-www-form-urlencoded", mia.access, 415},
       {"an array", "[1,2]", "application/json", mia.access, 400},
       {"a huge number", Json(race).dump().replace(1, 0, "\"wpm\":1e999,"), "application/json", mia.access, 400},
-      {"a nested key list", Json({{"report_id", "x"}, {"kind", "race"}, {"played_at", now}, {"wpm", 1},
-                                  {"accuracy", 1}, {"keys", {{{"c", {{"c", "a"}}}, {"ok", true}, {"ms", 1}}}}})
-                                .dump(),
+      {"a nested key list",
+       Json({{"report_id", "x"},
+             {"kind", "race"},
+             {"played_at", now},
+             {"wpm", 1},
+             {"accuracy", 1},
+             {"keys", {{{"c", {{"c", "a"}}}, {"ok", true}, {"ms", 1}}}}})
+           .dump(),
        "application/json", mia.access, 400},
-      {"a future race", Json({{"report_id", "y"}, {"kind", "race"}, {"played_at", now + 86400}, {"wpm", 1},
-                              {"accuracy", 1}, {"keys", Json::array()}})
-                            .dump(),
+      {"a future race",
+       Json({{"report_id", "y"},
+             {"kind", "race"},
+             {"played_at", now + 86400},
+             {"wpm", 1},
+             {"accuracy", 1},
+             {"keys", Json::array()}})
+           .dump(),
        "application/json", mia.access, 400},
   };
   for (const auto& c : cases) {
@@ -219,15 +228,20 @@ TEST_F(FamilyPageEndToEnd, AParentSignsInThroughTheOutboxLinkReadsTheChartsAndSe
     for (int r = 0; r < d % 3 + 1; ++r, ++n) {
       const int64_t at = std::min(now, today - (6 - d) * 86400 + 3600 * (r + 1));
       Json keys = {Key("a", true, 200), Key("q", r == 0, 700), Key("q", false, 650), Key("e", true, 180)};
-      Json race = {{"report_id", "race-" + std::to_string(n)}, {"kind", n % 4 ? "race" : "boss"},
-                   {"played_at", at}, {"wpm", 18 + n}, {"accuracy", 0.8}, {"keys", keys}};
+      Json race = {{"report_id", "race-" + std::to_string(n)},
+                   {"kind", n % 4 ? "race" : "boss"},
+                   {"played_at", at},
+                   {"wpm", 18 + n},
+                   {"accuracy", 0.8},
+                   {"keys", keys}};
       ASSERT_EQ(SendJson(kStats, race, mia.access).value("error", true), false);
       wpms.push_back(std::to_string(18 + n));
     }
   }
-  SendJson(kStats, {{"report_id", "z"}, {"kind", "race"}, {"played_at", now}, {"wpm", 77}, {"accuracy", 1},
-                    {"keys", Json::array()}},
-           zoe.access);
+  SendJson(
+      kStats,
+      {{"report_id", "z"}, {"kind", "race"}, {"played_at", now}, {"wpm", 77}, {"accuracy", 1}, {"keys", Json::array()}},
+      zoe.access);
 
   if (!e2e::Browser::Available()) GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup)";
   e2e::Browser browser(root_ / "browser-profile", "1100,2000");
@@ -256,7 +270,8 @@ TEST_F(FamilyPageEndToEnd, AParentSignsInThroughTheOutboxLinkReadsTheChartsAndSe
   ASSERT_TRUE(bars.is_array() && bars.size() == 14) << bars.dump() << browser.last();
   EXPECT_EQ(std::vector<int>(bars.begin() + 7, bars.end()), perDay);
   Json dots = browser.Execute(
-      "return Array.from(document.querySelectorAll('#wpm-over-time svg circle')).map(c => c.getAttribute('data-value'))");
+      "return Array.from(document.querySelectorAll('#wpm-over-time svg circle')).map(c => "
+      "c.getAttribute('data-value'))");
   ASSERT_TRUE(dots.is_array());
   EXPECT_EQ(dots.get<std::vector<std::string>>(), wpms);
   EXPECT_EQ(browser.Execute("return document.querySelectorAll('#accuracy-over-time svg circle').length"),

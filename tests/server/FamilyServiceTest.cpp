@@ -156,7 +156,8 @@ TEST_F(FamilyServiceTest, RacesAreKeptOncePerReportBoundedAndGoWithTheAccount) {
   EXPECT_TRUE(stats_->Add("mia", Race("r1", kStart + 10, 20, 0.9), kStart, 3));
   EXPECT_FALSE(stats_->Add("mia", Race("r1", kStart + 10, 99, 0.1), kStart, 3)) << "a repeat changes nothing";
   EXPECT_TRUE(stats_->Add("leo", Race("r1", kStart + 10, 30, 1), kStart, 3)) << "ids are per player";
-  for (int i = 2; i <= 5; ++i) stats_->Add("mia", Race("r" + std::to_string(i), kStart + 10 * i, 20 + i, 0.9), kStart, 3);
+  for (int i = 2; i <= 5; ++i)
+    stats_->Add("mia", Race("r" + std::to_string(i), kStart + 10 * i, 20 + i, 0.9), kStart, 3);
   auto kept = stats_->Races("mia", 100);
   ASSERT_EQ(kept.size(), 3u) << "the newest three stay";
   EXPECT_EQ(kept.front().reportId, "r3");
@@ -173,12 +174,13 @@ TEST_F(FamilyServiceTest, AChildsPageHoldsItsClosedCompetitionPlacesNewestFirst)
   Child("leo", "parent@example.com");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir_ / "server.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "INSERT INTO competitions VALUES ('w1', 100, 200, 1), ('w2', 200, 300, 1);"
-                         "INSERT INTO competition_results VALUES ('w1', 'mia', 3, 40, 5, 0), ('w2', 'mia', 1, 90, 50, 1),"
-                         " ('w2', 'leo', 2, 80, 20, 0);",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "INSERT INTO competitions VALUES ('w1', 100, 200, 1), ('w2', 200, 300, 1);"
+                   "INSERT INTO competition_results VALUES ('w1', 'mia', 3, 40, 5, 0), ('w2', 'mia', 1, 90, 50, 1),"
+                   " ('w2', 'leo', 2, 80, 20, 0);",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
   auto session = SignedIn("parent@example.com");
   ASSERT_TRUE(session);
@@ -228,10 +230,15 @@ TEST(ProgressSummaryTest, CountsDaysAveragesAndNamesTheWeakestKeys) {
 
 TEST(RaceStatsParseTest, EveryFieldIsCheckedAndKeysAreSummed) {
   const int64_t now = kStart;
-  const json good = {{"report_id", "race-1"}, {"kind", "boss"},   {"played_at", now - 60}, {"wpm", 31.5},
-                     {"accuracy", 0.75},      {"keys", {{{"c", "a"}, {"ok", true}, {"ms", 180}},
-                                                        {{"c", "a"}, {"ok", false}, {"ms", 420}},
-                                                        {{"c", "é"}, {"ok", true}, {"ms", 0}}}}};
+  const json good = {{"report_id", "race-1"},
+                     {"kind", "boss"},
+                     {"played_at", now - 60},
+                     {"wpm", 31.5},
+                     {"accuracy", 0.75},
+                     {"keys",
+                      {{{"c", "a"}, {"ok", true}, {"ms", 180}},
+                       {{"c", "a"}, {"ok", false}, {"ms", 420}},
+                       {{"c", "é"}, {"ok", true}, {"ms", 0}}}}};
   auto parsed = RaceStatsService::Parse(good, now);
   ASSERT_TRUE(std::holds_alternative<RaceRecord>(parsed)) << std::get<std::string>(parsed);
   const RaceRecord& r = std::get<RaceRecord>(parsed);
@@ -241,24 +248,44 @@ TEST(RaceStatsParseTest, EveryFieldIsCheckedAndKeysAreSummed) {
 
   json tooMany = good;
   tooMany["keys"] = json::array();
-  for (size_t i = 0; i <= RaceStatsService::kMaxKeys; ++i) tooMany["keys"].push_back({{"c", "a"}, {"ok", true}, {"ms", 1}});
+  for (size_t i = 0; i <= RaceStatsService::kMaxKeys; ++i)
+    tooMany["keys"].push_back({{"c", "a"}, {"ok", true}, {"ms", 1}});
   const std::vector<std::pair<std::string, json>> wrong = {
-      {"report_id", nullptr}, {"report_id", ""}, {"report_id", std::string(101, 'a')}, {"report_id", "a b"},
-      {"report_id", 7}, {"kind", "warmup"}, {"kind", nullptr}, {"played_at", now + 3601}, {"played_at", 1000},
-      {"played_at", "1767225600"}, {"played_at", 1.5e300}, {"played_at", -1}, {"wpm", -1}, {"wpm", 401},
-      {"wpm", "fast"}, {"accuracy", 1.01}, {"accuracy", -0.1}, {"accuracy", true}, {"keys", "abc"},
-      {"keys", json::object()}, {"keys", json::array({1})}, {"keys", json::array({{{"c", "ab"}, {"ok", true}, {"ms", 1}}})},
+      {"report_id", nullptr},
+      {"report_id", ""},
+      {"report_id", std::string(101, 'a')},
+      {"report_id", "a b"},
+      {"report_id", 7},
+      {"kind", "warmup"},
+      {"kind", nullptr},
+      {"played_at", now + 3601},
+      {"played_at", 1000},
+      {"played_at", "1767225600"},
+      {"played_at", 1.5e300},
+      {"played_at", -1},
+      {"wpm", -1},
+      {"wpm", 401},
+      {"wpm", "fast"},
+      {"accuracy", 1.01},
+      {"accuracy", -0.1},
+      {"accuracy", true},
+      {"keys", "abc"},
+      {"keys", json::object()},
+      {"keys", json::array({1})},
+      {"keys", json::array({{{"c", "ab"}, {"ok", true}, {"ms", 1}}})},
       {"keys", json::array({{{"c", ""}, {"ok", true}, {"ms", 1}}})},
       {"keys", json::array({{{"c", "\n"}, {"ok", true}, {"ms", 1}}})},
       {"keys", json::array({{{"c", "\xff"}, {"ok", true}, {"ms", 1}}})},
       {"keys", json::array({{{"c", "a"}, {"ok", 1}, {"ms", 1}}})},
       {"keys", json::array({{{"c", "a"}, {"ok", true}, {"ms", -1}}})},
       {"keys", json::array({{{"c", "a"}, {"ok", true}, {"ms", 600001}}})},
-      {"keys", json::array({{{"c", "a"}, {"ok", true}}})}, {"keys", tooMany["keys"]}};
+      {"keys", json::array({{{"c", "a"}, {"ok", true}}})},
+      {"keys", tooMany["keys"]}};
   for (const auto& [field, value] : wrong) {
     json body = good;
     body[field] = value;
-    EXPECT_TRUE(std::holds_alternative<std::string>(RaceStatsService::Parse(body, now))) << field << " " << value.dump().substr(0, 80);
+    EXPECT_TRUE(std::holds_alternative<std::string>(RaceStatsService::Parse(body, now)))
+        << field << " " << value.dump().substr(0, 80);
     body.erase(field);
     EXPECT_TRUE(std::holds_alternative<std::string>(RaceStatsService::Parse(body, now))) << "without " << field;
   }
