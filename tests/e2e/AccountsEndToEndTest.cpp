@@ -244,9 +244,10 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   PassGate();
   Json deleted = Run({"until /auth/registered false 30", "wait 3", kStartUpDone, "wait 1"});
   EXPECT_NE(deleted["profile"]["userId"], id);
-  for (const char* where : {"accounts WHERE id", "progress WHERE account_id", "game_progress WHERE account_id",
-                            "refresh_tokens WHERE account_id", "password_resets WHERE account_id",
-                            "outbox WHERE account_id", "referral_codes WHERE account_id"}) {
+  for (const char* where :
+       {"accounts WHERE id", "progress WHERE account_id", "game_progress WHERE account_id",
+        "refresh_tokens WHERE account_id", "password_resets WHERE account_id", "outbox WHERE account_id",
+        "referral_codes WHERE account_id", "race_stats WHERE account_id"}) {
     EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + where + " = '" + id + "'"), 0) << where;
   }
   EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_events WHERE instr(document, '" + id + "')"), 0);
