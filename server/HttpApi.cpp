@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "server/ClientAddress.h"
+#include "server/FamilyPageRoutes.h"
 #include "server/FormBody.h"
 #include "server/LogText.h"
 #include "server/Store.h"
@@ -154,6 +155,7 @@ bool HttpApi::IsKnownPath(const std::string& path) const {
     if (path == p) return true;
   }
   if (path == CompetitionService::kProgressPath) return true;
+  if (path == RaceStatsService::kPath || FamilyPageRoutes::IsKnownPath(path)) return true;
   for (const auto& r : CompetitionService::JsonRoutes()) {
     if (path == r.path) return true;
   }
@@ -359,6 +361,15 @@ void HttpApi::Install(httplib::Server& server) {
   route(kHealthPath, 0, [](const httplib::Request&, httplib::Response& res) {
     Write(res, Reply{200, {{"error", false}, {"message", "ok"}}});
   });
+  if (RaceStatsService* raceStats = services_.raceStats) {
+    route(RaceStatsService::kPath, 1,
+          answerJson([raceStats, bearer](const nlohmann::json& b, const httplib::Request& r) {
+            return raceStats->Report(b, bearer(r));
+          }));
+  }
+  if (services_.family) {
+    FamilyPageRoutes::Install(server, *services_.family, config_.publicUrl.rfind("https://", 0) == 0, from);
+  }
   InstallFamilyRoutes(server);
   // The pictures are known by name from the reward file; any other name is
   // simply not there.

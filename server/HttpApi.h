@@ -7,8 +7,10 @@
 #include "server/CompetitionService.h"
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
+#include "server/FamilyService.h"
 #include "server/OnboardingService.h"
 #include "server/ProfileService.h"
+#include "server/RaceStatsService.h"
 #include "server/ReferralService.h"
 #include "server/ServerConfig.h"
 #include "server/ShopService.h"
@@ -60,6 +62,8 @@ class HttpApi {
     // Optional, so that a server without it still builds its routes.
     ReferralService* referral = nullptr;
     CompetitionService* competition = nullptr;  // none: the competitions' routes are off
+    RaceStatsService* raceStats = nullptr;
+    FamilyService* family = nullptr;  // none: no family page
   };
 
   HttpApi(Services services, const ServerConfig& config);

@@ -10,6 +10,7 @@
 #include "server/SqliteRefreshTokens.h"
 #include "server/CompetitionSchema.h"
 #include "server/SqliteShopStore.h"
+#include "server/RaceStatsSchema.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 
@@ -184,7 +185,8 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
   static const std::vector<SqliteMigration> migrations = {
       {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaRefreshChains}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds},
-      {6, kSchemaSiblingsAndReferrals}, {7, kCompetitionSchema}, {8, SqliteShopStore::kSchema}};
+      {6, kSchemaSiblingsAndReferrals}, {7, kCompetitionSchema}, {8, SqliteShopStore::kSchema},
+      {9, kRaceStatsSchema}};
   return migrations;
 }
 

@@ -207,9 +207,20 @@ int main(int argc, char** argv) {
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
+  std::unique_ptr<server::RaceStatsStore> raceStatsStore;
+  try {
+    raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 1;
+  }
+  server::RaceStatsService raceStats(*service, *raceStatsStore, server::AccountService::SystemClock);
+  server::FamilyService family(*store, *raceStatsStore, config);
+  family.SetOutbox(&outbox);
   server::ShopService shop(*service, *shopStore, config, std::move(catalog));
-  server::HttpApi api(
-      {*service, economy, profile, onboarding, analytics, content, shop, &referral, &competitions->service()}, config);
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, shop, &referral,
+                       &competitions->service(), &raceStats, &family},
+                      config);
   api.Install(http);
 
   int bound = port;
@@ -227,6 +238,7 @@ int main(int argc, char** argv) {
       config.publicUrl.empty() ? "http://" + UrlHost(host) + ":" + std::to_string(bound) : config.publicUrl;
   onboarding.SetPublicUrl(publicUrl);
   service->SetPublicUrl(publicUrl);
+  family.SetPublicUrl(publicUrl);
   if (!IsLoopback(host)) {
     std::fprintf(stderr,
                  "glyphdash-server: listening on %s, which other machines can reach; put it behind HTTPS before "

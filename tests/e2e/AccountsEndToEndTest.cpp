@@ -4,11 +4,8 @@
 // outbox message in a real browser (Debian's headless Chromium, driven over
 // WebDriver); the account is deleted.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "common/persistence/EncryptedFileManager.h"
+#include "e2e/BrowserDriver.h"
 #include "e2e/GameProcess.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
@@ -70,113 +68,9 @@ Json EncryptedFile(const fs::path& dir, const std::string& name, const std::stri
   return Json::parse(text, nullptr, false);
 }
 
-struct HttpAnswer {
-  long status = 0;
-  std::string body;
-};
-
-// One request through the game's own web layer; the bound only ends a hung test.
-HttpAnswer Http(std::shared_ptr<engine::WebRequest> request) {
-  engine::World world;
-  HttpAnswer answer;
-  bool done = false;
-  request->SendWebRequest([&](engine::WebRequest& r) {
-    answer = {r.responseCode(), r.text()};
-    done = true;
-  });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done && std::chrono::steady_clock::now() < deadline) {
-    world.Frame(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  engine::WebSystem::Reset();
-  return answer;
-}
-
-Json HttpJson(std::shared_ptr<engine::WebRequest> request) {
-  return Json::parse(Http(std::move(request)).body, nullptr, false);
-}
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-// Debian's headless Chromium behind its chromedriver, a fresh profile each
-// time, nothing of the browser's own reaching out.
-class Browser {
- public:
-  static bool Available() { return fs::exists("/usr/bin/chromium") && fs::exists("/usr/bin/chromedriver"); }
-
-  explicit Browser(fs::path profile) : profile_(std::move(profile)), port_(FreePort()) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);  // the driver and the browsers it starts go together
-      const std::string port = "--port=" + std::to_string(port_);
-      execl("/usr/bin/chromedriver", "chromedriver", port.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 100 && Http(engine::WebRequest::Get(Url("/status"))).status != 200; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    Json args = {"--headless",         "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile_.string()};
-    if (geteuid() == 0) args.push_back("--no-sandbox");  // Chromium's sandbox refuses to run as root
-    Json caps = {{"capabilities",
-                  {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", "/usr/bin/chromium"}, {"args", args}}}}}}}};
-    Json session = Post("/session", caps);
-    session_ = StringAt(session, "/value/sessionId");
-  }
-  ~Browser() {
-    if (pid_ > 0) {
-      kill(-pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool ok() const { return !session_.empty(); }
-
-  void Open(const std::string& url) { Post(S("/url"), {{"url", url}}); }
-  std::string Find(const std::string& css) {
-    Json found = Post(S("/element"), {{"using", "css selector"}, {"value", css}});
-    return StringAt(found, "/value/element-6066-11e4-a52e-4f735466cecf");
-  }
-  void Type(const std::string& css, const std::string& text) {
-    Post(S("/element/" + Find(css) + "/value"), {{"text", text}});
-  }
-  void Click(const std::string& css) { Post(S("/element/" + Find(css) + "/click"), Json::object()); }
-  std::string Text(const std::string& css) {
-    Json got = HttpJson(engine::WebRequest::Get(Url(S("/element/" + Find(css) + "/text"))));
-    return StringAt(got, "/value");
-  }
-  // What the driver said last (for a failure message).
-  const std::string& last() const { return last_; }
-
- private:
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  std::string S(const std::string& path) const { return "/session/" + session_ + path; }
-  Json Post(const std::string& path, const Json& body) {
-    HttpAnswer a = Http(engine::WebRequest::PostRaw(Url(path), body.dump(), "application/json"));
-    last_ = a.body.substr(0, 2000);
-    return Json::parse(a.body, nullptr, false);
-  }
-  static std::string StringAt(const Json& j, const char* pointer) {
-    const Json::json_pointer p(pointer);
-    return j.is_object() && j.contains(p) && j.at(p).is_string() ? j.at(p).get<std::string>() : std::string();
-  }
-  std::string last_;
-
-  fs::path profile_;
-  int port_ = 0;
-  pid_t pid_ = -1;
-  std::string session_;
-};
+using e2e::Browser;
+using e2e::Http;
+using e2e::HttpJson;
 
 class AccountsEndToEnd : public ::testing::Test {
  protected:
@@ -350,9 +244,10 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   PassGate();
   Json deleted = Run({"until /auth/registered false 30", "wait 3", kStartUpDone, "wait 1"});
   EXPECT_NE(deleted["profile"]["userId"], id);
-  for (const char* where : {"accounts WHERE id", "progress WHERE account_id", "game_progress WHERE account_id",
-                            "refresh_tokens WHERE account_id", "password_resets WHERE account_id",
-                            "outbox WHERE account_id", "referral_codes WHERE account_id"}) {
+  for (const char* where :
+       {"accounts WHERE id", "progress WHERE account_id", "game_progress WHERE account_id",
+        "refresh_tokens WHERE account_id", "password_resets WHERE account_id", "outbox WHERE account_id",
+        "referral_codes WHERE account_id", "race_stats WHERE account_id"}) {
     EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + where + " = '" + id + "'"), 0) << where;
   }
   EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_events WHERE instr(document, '" + id + "')"), 0);
