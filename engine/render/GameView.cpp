@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/render/ArtBook.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/MixerAudio.h"
 #include "engine/render/Painter2D.h"
@@ -30,6 +32,17 @@ GameView* g_current = nullptr;
 }
 
 GameView* GameView::current() { return g_current; }
+
+Color GameView::BarColour(const World& world) {
+  // The bars take the scene's own colour, a shade deeper than its sky, so
+  // they read as the edge of the place rather than as a hole in the screen.
+  auto deeper = [](Color c) { return Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.6f, 1}; };
+  for (Camera* c : Camera::allCameras())
+    if (c->clearFlags == CameraClearFlags::SolidColor) return deeper(c->backgroundColor);
+  ArtBook* art = ArtBook::current();
+  if (art && (!Camera::allCameras().empty() || art->Stage(world))) return deeper(art->Sky(world).top);
+  return {0.1f, 0.12f, 0.2f, 1};
+}
 
 std::unique_ptr<GameView> GameView::Open(const WindowOptions& options, std::string* error) {
   std::unique_ptr<GameView> v(new GameView());
@@ -82,8 +95,15 @@ GameView::~GameView() {
 void GameView::Draw(const World& world) {
   int w = window_->drawableWidth(), h = window_->drawableHeight();
   if (w <= 0 || h <= 0) return;
-  scene_->Draw(world, w, h, *fonts_, *batch_);
-  UiRenderer::Draw(world, w, h, *fonts_, *batch_, *textures_, painter_.get());
+  const GameFrame& frame = window_->frame();
+  if (frame.width < w || frame.height < h) {
+    Color bar = BarColour(world);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(bar.r, bar.g, bar.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  scene_->Draw(world, frame, *fonts_, *batch_);
+  UiRenderer::Draw(world, frame, *fonts_, *batch_, *textures_, painter_.get());
 }
 
 void GameView::Present() {
@@ -129,11 +149,30 @@ void GameView::RegisterScriptCommands() {
     if (!view->SaveScreenshot(r.world(), a[0].text, &error)) return ScriptResult::Fail("screenshot: " + error);
     return ScriptResult::Ok();
   });
+  // "window WxH": the window resized between two frames, as a player
+  // dragging its corner or pressing F11 does.
+  ScriptRunner::RegisterCommand("window", [](ScriptRunner&, const std::vector<ScriptArg>& a) {
+    if (a.size() != 1) return ScriptResult::Invalid("window wants one size WxH");
+    GameView* view = current();
+    if (!view) return ScriptResult::Fail("window: there is no window (headless run)");
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream in(a[0].text);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 100 || h < 100 || w > 8192 || h > 8192)
+      return ScriptResult::Invalid("window wants a size such as 1280x720");
+    view->window().Resize(w, h);
+    return ScriptResult::Ok();
+  });
   // What the window looks through, for scripts and for finding why a
   // picture looks wrong.
   Inspector::Register("render", [] {
     Inspector::Json out = Inspector::Json::object();
     out["window"] = current() != nullptr;
+    if (GameView* v = current()) {
+      const GameFrame& f = v->window().frame();
+      out["drawable"] = {v->window().drawableWidth(), v->window().drawableHeight()};
+      out["frame"] = {f.x, f.y, f.width, f.height};
+    }
     Inspector::Json cams = Inspector::Json::array();
     for (Camera* c : Camera::allCameras()) {
       Vector3 p = c->transform()->position(), e = c->transform()->eulerAngles();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Window.h"
 
@@ -41,6 +42,9 @@ class GameView {
   platform::Image ReadPixels() const;
   // Draws the world as it is now and writes the picture as a PNG.
   bool SaveScreenshot(const World& world, const std::filesystem::path& path, std::string* error = nullptr);
+
+  // The colour of the bars beside (or above) the game's frame.
+  static Color BarColour(const World& world);
 
   // The script command "screenshot FILE" (windowed only).
   static void RegisterScriptCommands();

@@ -200,11 +200,15 @@ bool DrawArtSprite(ArtBook& art, Painter2D& painter, Rect r, const Image& img, C
 
 }  // namespace
 
-void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
+void UiRenderer::Draw(const World& world, const GameFrame& frame, FontLibrary& fonts, QuadBatch& batch,
                       TextureCache& textures, Painter2D* painter) {
+  const int width = frame.width, height = frame.height;
+  if (width <= 0 || height <= 0) return;
   ArtBook* art = ArtBook::current();
   if (painter) painter->Bind(&batch, &fonts);
-  glViewport(0, 0, width, height);
+  // Canvas pixels count from the frame's corner; the frame sits somewhere
+  // in the window, so only the viewport and scissors know its offset.
+  glViewport(frame.x, frame.y, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -225,7 +229,9 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
   std::vector<Backdrop> drawn;
   bool scissor = false;
   Rect scissorRect;
-  glDisable(GL_SCISSOR_TEST);
+  // A dimmer or a backdrop larger than the layout stops at the frame's edge.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(frame.x, frame.y, width, height);
   for (const UiDrawItem& item : UiDrawList::Build(world)) {
     if (!item.rootCanvas || item.rootCanvas->renderMode == RenderMode::WorldSpace) continue;
     Graphic* g = item.graphic;
@@ -244,9 +250,9 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
         int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
         int x1 = static_cast<int>(std::ceil(clip.x + clip.width)),
             y1 = static_cast<int>(std::ceil(clip.y + clip.height));
-        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        glScissor(frame.x + x0, frame.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
       } else {
-        glDisable(GL_SCISSOR_TEST);
+        glScissor(frame.x, frame.y, width, height);
       }
     }
     Rect screen = rt->ScreenRect();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/GameFrame.h"
 
 namespace engine {
 
@@ -15,7 +16,8 @@ class World;
 // A sprite with no picture file is painted by the art book when it knows it.
 class UiRenderer {
  public:
-  static void Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
+  // Canvas pixels are the frame's; nothing is drawn outside it.
+  static void Draw(const World& world, const GameFrame& frame, FontLibrary& fonts, QuadBatch& batch,
                    TextureCache& textures, Painter2D* painter = nullptr);
 };
 

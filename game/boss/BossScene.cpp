@@ -28,6 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/boss/AnimationEvents.h"
@@ -195,7 +196,9 @@ void BuildResultScreen(World& w, Transform* ui, BossFightManager* m) {
 
   screen->bossMenuBtn =
       uikit::MakeButton(w, "Boss Menu", c, "Menu", {-200, -420}, {340, 140}, [screen] { screen->GoToScene(); });
-  uikit::MakeButton(w, "Retry", c, "Fight again", {200, -420}, {340, 140}, [screen] { screen->Retry(); });
+  engine::KeyShortcut::Add(screen->bossMenuBtn->gameObject(), {engine::KeyCode::Escape});
+  auto* retry = uikit::MakeButton(w, "Retry", c, "Fight again", {200, -420}, {340, 140}, [screen] { screen->Retry(); });
+  engine::KeyShortcut::Add(retry->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
 
   screen->bg->SetActive(false);
   content->SetActive(false);

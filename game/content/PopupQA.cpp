@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
 #include "game/race/PlayerManager.h"
@@ -66,6 +67,9 @@ PopupQA* PopupQA::Create(engine::Transform* parent) {
     auto* button = uikit::MakeButton(world, kButtonNames[i], root->transform(), "", {0, 150.0f - 190.0f * i},
                                      {860, 160}, nullptr);
     button->onClick.AddListener(button, [popup, i] { popup->AnswerQuestion(popup->answerTexts[i]); });
+    // 1 to 4, or A to D, answer from the keyboard.
+    engine::KeyShortcut::Add(button->gameObject(), {static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + i),
+                             static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + i)});
     popup->answerButtons.push_back(button);
   }
   popup->correct = uikit::Label(world, "Correct", root->transform(), "Correct!", {0, -620}, {900, 120}, 64)->gameObject();

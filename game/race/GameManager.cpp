@@ -352,6 +352,7 @@ void GameManager::GetNextLetter() {
 
 void GameManager::WrongLetter() {
   lastWrongIndex = letterIndex;
+  ++wrongLetters;
   Vector3 marker{0, 0, 0};
   engine::Quaternion rotation = engine::QuaternionIdentity();
   if (floorTile) {
@@ -446,7 +447,9 @@ void GameManager::Update() {
     animatorUser->SetBool("run", false);
   }
 
-  if (engine::Input::GetButtonUp("Fire1") && hasWon) HandOverAfterResult();
+  // A tap, Enter or Space (no longer typed once the race is won) moves on.
+  if ((engine::Input::GetButtonUp("Fire1") || engine::Input::GetKeyUp(engine::KeyCode::Space)) && hasWon)
+    HandOverAfterResult();
 
   if (devShortcutsEnabled) {
     if (engine::Input::GetKeyUp(engine::KeyCode::Period)) ExitToMenu();

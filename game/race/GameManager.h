@@ -42,6 +42,7 @@ class GameManager : public engine::MonoBehaviour {
   std::string sentence;
   int letterIndex = 0;
   int lastWrongIndex = -1;
+  int wrongLetters = 0;  // wrong keys this race, so a view can flash each one
   std::vector<bool> inputResults;
   engine::TouchScreenKeyboard* keyboard = nullptr;
   bool keyboardReady = false;

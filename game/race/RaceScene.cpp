@@ -42,6 +42,7 @@
 #include "game/race/EnemyAI.h"
 #include "game/race/RaceSoundCues.h"
 #include "game/race/GameManager.h"
+#include "game/race/SentencePanel.h"
 #include "game/race/LevelBar.h"
 #include "game/race/LoadPlayers.h"
 #include "game/race/MatchUI.h"
@@ -125,8 +126,10 @@ struct SceneMaterials {
 };
 
 constexpr Vector3 kBlockScale{0.45f, 0.1f, 0.45f};
-// Degrees the race camera looks above the bear it follows.
-constexpr float kRaceCameraLift = 4.0f;
+// Degrees the race camera looks above the bear it follows: below it, so
+// the bear and the letters at its feet run above the sentence panel and the
+// keyboard rather than behind them.
+constexpr float kRaceCameraLift = -4.0f;
 
 engine::Prefab BlockPrefab(const SceneMaterials& m) {
   return {"Block", [mat = m.block](GameObject& root) {
@@ -367,9 +370,8 @@ void Build(World& w) {
   follow->gameManager = gm;
   GameObject* raceCamera = w.CreateGameObject("Race Camera", rig->transform());
   raceCamera->tag = "MainCamera";
-  // The rig looks at the bear's feet; the camera itself looks a little above
-  // them, so the bear runs just over the typing panel and the letters ahead
-  // fill the open part of the screen instead of hiding behind the bear.
+  // The rig looks at the bear's feet; the camera itself tilts a little
+  // further down, so the bear runs above the sentence panel.
   raceCamera->transform()->SetLocalEulerAngles({-kRaceCameraLift, 0, 0});
   raceCamera->AddComponent<engine::Camera>();
   raceCamera->AddComponent<engine::AudioListener>();
@@ -510,8 +512,10 @@ void Build(World& w) {
   });
   fakeKeyboard->SetActive(false);
   gm->fakeKeyboard = fakeKeyboard;
+  SentencePanel::Build(ui->gameObject(), gm, fakeKeyboard);
 
-  auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {380, -120}, {260, 110},
+  // Up at the side of the top bar, clear of the racers and the sentence.
+  auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {390, 660}, {260, 110},
                                            [gm] { gm->ShowKeyboard(); });
   keyboardButton->gameObject()->SetActive(false);
   gm->keyboardBtn = keyboardButton->gameObject();

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/profile/ProfileUI.h"
+#include "ui/shell/ComingSoon.h"
 #include "ui/shell/GameplayUI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/LevelSelectionUI.h"
@@ -16,10 +17,12 @@ void ButtonSound() {
   if (auto* hc = HCUIManager::Instance) hc->OnButtonSoundPlay.Invoke();
 }
 // Screens of later parts of the game: until one is there its button only
-// says so. Returns whether the screen was shown.
-bool Open(engine::GameObject* screen, const char* name) {
+// says so, with a "Coming soon" popup the child can close with Enter.
+// Returns whether the screen was shown.
+bool Open(engine::GameObject* screen, const char* name, const char* childWords) {
   if (!screen) {
     engine::Debug::Log(std::string("The ") + name + " screen is not in this build yet");
+    ShowComingSoon(childWords);
     return false;
   }
   screen->SetActive(true);
@@ -74,7 +77,7 @@ void MainMenuUI::UpdateLevelNumber(int level) {
 }
 
 void MainMenuUI::OnSettingsButtonPress() {
-  Open(Screen(&HCUIManager::settingsUI), "settings");
+  Open(Screen(&HCUIManager::settingsUI), "settings", "Settings");
   ButtonSound();
 }
 
@@ -85,7 +88,7 @@ void MainMenuUI::OnLevelSelectButtonPress() {
 
 void MainMenuUI::OnCustomiseButtonPress() {
   // With no shop to show, the menu stays up rather than strand the player.
-  if (Open(Screen(&HCUIManager::shopUI), "shop")) gameObject()->SetActive(false);
+  if (Open(Screen(&HCUIManager::shopUI), "shop", "The shop")) gameObject()->SetActive(false);
   ButtonSound();
 }
 
@@ -95,12 +98,12 @@ void MainMenuUI::OnCustomiseClose() {
 }
 
 void MainMenuUI::OnAuthButtonPress() {
-  Open(Screen(&HCUIManager::signInUI), "sign-in");
+  Open(Screen(&HCUIManager::signInUI), "sign-in", "Signing in");
   ButtonSound();
 }
 
 void MainMenuUI::OnAboutButtonPress() {
-  Open(Screen(&HCUIManager::aboutUI), "about");
+  Open(Screen(&HCUIManager::aboutUI), "about", "The about page");
   ButtonSound();
 }
 
@@ -116,11 +119,11 @@ void MainMenuUI::OnPlayButtonPress() {
 
 void MainMenuUI::OnProfileButtonPress() {
   auto* hc = HCUIManager::Instance;
-  if (hc && hc->IsInternetConnected()) Open(hc->profileUI ? hc->profileUI->gameObject() : nullptr, "profile");
+  if (hc && hc->IsInternetConnected()) Open(hc->profileUI ? hc->profileUI->gameObject() : nullptr, "profile", "Your profile");
 }
 
-void MainMenuUI::OnLumoraButtonPress() { Open(Screen(&HCUIManager::lumoraUI), "games hub"); }
+void MainMenuUI::OnLumoraButtonPress() { Open(Screen(&HCUIManager::lumoraUI), "games hub", "More games"); }
 
-void MainMenuUI::OnCompetitionPress() { Open(Screen(&HCUIManager::competitionManager), "competition"); }
+void MainMenuUI::OnCompetitionPress() { Open(Screen(&HCUIManager::competitionManager), "competition", "Competitions"); }
 
 }  // namespace Orvane::Common::UI

@@ -37,6 +37,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebSystem.h"
@@ -136,6 +137,7 @@ void BuildPopup(World& w, HCUIManager* hc, engine::Transform* root) {
   popup->titleText = uikit::Label(w, "Title", T(box), "", {0, 250}, {800, 100}, 60);
   popup->messageText = uikit::Label(w, "Message", T(box), "", {0, 60}, {800, 260}, 44);
   auto* ok = uikit::MakeButton(w, "OK", T(box), "OK", {-200, -240}, {340, 140}, [popup] { popup->OnOkButtonPress(); });
+  engine::KeyShortcut::Add(ok->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   auto* cancel = uikit::MakeButton(w, "Cancel", T(box), "Cancel", {200, -240}, {340, 140},
                                    [popup] { popup->OnCancelButtonPress(); });
   popup->okButton = ok->gameObject();
@@ -164,6 +166,7 @@ void BuildOverlays(World& w, HCUIManager* hc, engine::Transform* root) {
   // A failed start-up step waits here for the player.
   auto* retry = uikit::MakeButton(w, "Try Again", T(loading), "Try again", {0, -520}, {440, 140},
                                   [hc] { hc->OnTryAgainButtonPress(); });
+  engine::KeyShortcut::Add(retry->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   retry->gameObject()->SetActive(false);
   hc->tryAgainButton = retry->gameObject();
   loading->SetActive(false);
@@ -234,6 +237,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* menu = go->AddComponent<MainMenuUI>();
   // The play button comes first: the menu scene takes the first button here.
   auto* play = uikit::MakeButton(w, "Play", T(go), "Play", {0, -300}, {600, 200}, [menu] { menu->OnPlayButtonPress(); });
+  engine::KeyShortcut::Add(play->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   menu->playButton = play->gameObject();
   menu->coinsText = uikit::Label(w, "Coins Text", T(go), "0", {380, 880}, {260, 90}, 48);
   menu->tokariText = uikit::Label(w, "Tokari Text", T(go), "0", {380, 790}, {260, 90}, 40);
@@ -285,7 +289,10 @@ void BuildLevelSelection(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* screen = go->AddComponent<LevelSelectionUI>();
   uikit::Panel(w, "Background", T(go), Color{0.95f, 0.95f, 1, 1}, true);
   uikit::Label(w, "Title", T(go), "Levels", {0, 800}, {800, 120}, 64);
-  uikit::MakeButton(w, "Back", T(go), "Back", {0, -800}, {400, 140}, [screen] { screen->OnBackButtonPress(); });
+  engine::KeyShortcut::Add(
+      uikit::MakeButton(w, "Back", T(go), "Back", {0, -800}, {400, 140}, [screen] { screen->OnBackButtonPress(); })
+          ->gameObject(),
+      {engine::KeyCode::Escape});
   go->SetActive(false);
   hc->levelSelectionUI = screen;
 }
@@ -330,6 +337,7 @@ TopicSpinner* BuildSpinner(World& w, MenuManager* manager) {
   auto* bigger = result->gameObject()->AddComponent<ImageButBigger>();
   bigger->menuManager = manager;
   result->onClick.AddListener(bigger, [bigger] { bigger->ResetMe(); });
+  engine::KeyShortcut::Add(result->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   result->gameObject()->SetActive(false);
   spinner->imageButBigger = result->gameObject();
   go->SetActive(false);
