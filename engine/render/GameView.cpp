@@ -8,11 +8,13 @@
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/render/ArtBook.h"
+#include "engine/render/FlashMeter.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/MixerAudio.h"
 #include "engine/render/Painter2D.h"
@@ -104,6 +106,7 @@ void GameView::Draw(const World& world) {
   }
   scene_->Draw(world, frame, *fonts_, *batch_);
   UiRenderer::Draw(world, frame, *fonts_, *batch_, *textures_, painter_.get());
+  if (flashes_) flashes_->AddFrame(ReadPixels(), Time::timeAsDouble());
 }
 
 void GameView::Present() {
@@ -163,6 +166,20 @@ void GameView::RegisterScriptCommands() {
     view->window().Resize(w, h);
     return ScriptResult::Ok();
   });
+  // "measure-flashes on": from now on every drawn frame is measured for
+  // flashes (see FlashMeter); "off" stops and forgets. The count is in the
+  // inspector's "render/flashes".
+  ScriptRunner::RegisterCommand("measure-flashes", [](ScriptRunner&, const std::vector<ScriptArg>& a) {
+    if (a.size() != 1 || (a[0].text != "on" && a[0].text != "off"))
+      return ScriptResult::Invalid("measure-flashes wants on or off");
+    GameView* view = current();
+    if (!view) return ScriptResult::Fail("measure-flashes: there is no window (headless run)");
+    if (a[0].text == "on")
+      view->flashes_ = std::make_unique<FlashMeter>();
+    else
+      view->flashes_.reset();
+    return ScriptResult::Ok();
+  });
   // What the window looks through, for scripts and for finding why a
   // picture looks wrong.
   Inspector::Register("render", [] {
@@ -172,6 +189,8 @@ void GameView::RegisterScriptCommands() {
       const GameFrame& f = v->window().frame();
       out["drawable"] = {v->window().drawableWidth(), v->window().drawableHeight()};
       out["frame"] = {f.x, f.y, f.width, f.height};
+      if (v->flashes_)
+        out["flashes"] = {{"frames", v->flashes_->frames()}, {"maxPerSecond", v->flashes_->maxFlashesPerSecond()}};
     }
     Inspector::Json cams = Inspector::Json::array();
     for (Camera* c : Camera::allCameras()) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class FlashMeter;
 class FontLibrary;
 class MixerAudio;
 class Painter2D;
@@ -46,7 +47,8 @@ class GameView {
   // The colour of the bars beside (or above) the game's frame.
   static Color BarColour(const World& world);
 
-  // The script command "screenshot FILE" (windowed only).
+  // The script commands "screenshot FILE", "window WxH" and
+  // "measure-flashes on|off" (windowed only).
   static void RegisterScriptCommands();
 
  private:
@@ -59,6 +61,8 @@ class GameView {
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<Painter2D> painter_;
+  // While a script measures flashes: every drawn frame goes through it.
+  std::unique_ptr<FlashMeter> flashes_;
 };
 
 }  // namespace engine
