@@ -22,6 +22,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextPainter.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/UiAudit.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/script/Inspector.h"
 #include "engine/script/ScriptRunner.h"
@@ -109,6 +110,22 @@ void GameView::Draw(const World& world) {
   if (flashes_) flashes_->AddFrame(ReadPixels(), Time::timeAsDouble());
 }
 
+std::vector<std::string> GameView::Audit(const World& world) {
+  UiAudit audit;
+  int w = window_->drawableWidth(), h = window_->drawableHeight();
+  if (w <= 0 || h <= 0) return {};
+  const GameFrame& frame = window_->frame();
+  scene_->Draw(world, frame, *fonts_, *batch_);
+  UiRenderer::Draw(world, frame, *fonts_, *batch_, *textures_, painter_.get(), &audit);
+  auditFindings_.clear();
+  for (const UiAudit::Finding& f : audit.Findings()) auditFindings_.push_back(f.kind + ": " + f.what);
+  auditButtons_.clear();
+  for (const UiAudit::Item* i : audit.Seen())
+    if (!i->text && i->object) auditButtons_.push_back(i->object->name);
+  auditItems_ = static_cast<int>(audit.items.size());
+  return auditFindings_;
+}
+
 void GameView::Present() {
   window_->Present();
   fonts_->EndFrame();
@@ -166,6 +183,16 @@ void GameView::RegisterScriptCommands() {
     view->window().Resize(w, h);
     return ScriptResult::Ok();
   });
+  // "audit": checks what the window shows now (UiAudit); the findings are
+  // in the inspector's "render/audit" until the next audit.
+  ScriptRunner::RegisterCommand("audit", [](ScriptRunner& r, const std::vector<ScriptArg>& a) {
+    if (a.size() > 1) return ScriptResult::Invalid("audit takes at most a LABEL");
+    GameView* view = current();
+    if (!view) return ScriptResult::Fail("audit: there is no window (headless run)");
+    view->Audit(r.world());
+    view->auditLabel_ = a.empty() ? std::string() : a[0].text;
+    return ScriptResult::Ok();
+  });
   // "measure-flashes on": from now on every drawn frame is measured for
   // flashes (see FlashMeter); "off" stops and forgets. The count is in the
   // inspector's "render/flashes".
@@ -189,6 +216,11 @@ void GameView::RegisterScriptCommands() {
       const GameFrame& f = v->window().frame();
       out["drawable"] = {v->window().drawableWidth(), v->window().drawableHeight()};
       out["frame"] = {f.x, f.y, f.width, f.height};
+      if (v->auditItems_ >= 0)
+        out["audit"] = {{"label", v->auditLabel_},
+                        {"items", v->auditItems_},
+                        {"buttons", v->auditButtons_},
+                        {"findings", v->auditFindings_}};
       if (v->flashes_)
         out["flashes"] = {{"frames", v->flashes_->frames()}, {"maxPerSecond", v->flashes_->maxFlashesPerSecond()}};
     }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/platform/Image.h"
@@ -44,6 +45,10 @@ class GameView {
   // Draws the world as it is now and writes the picture as a PNG.
   bool SaveScreenshot(const World& world, const std::filesystem::path& path, std::string* error = nullptr);
 
+  // Draws the world once more with the UI audit on and keeps its findings
+  // (the inspector's "render/audit"), returned as "kind: what" lines.
+  std::vector<std::string> Audit(const World& world);
+
   // The colour of the bars beside (or above) the game's frame.
   static Color BarColour(const World& world);
 
@@ -63,6 +68,10 @@ class GameView {
   std::unique_ptr<Painter2D> painter_;
   // While a script measures flashes: every drawn frame goes through it.
   std::unique_ptr<FlashMeter> flashes_;
+  std::vector<std::string> auditFindings_;
+  std::vector<std::string> auditButtons_;  // the buttons it saw, by object name
+  std::string auditLabel_;
+  int auditItems_ = -1;  // texts and buttons the last audit saw; -1 before one
 };
 
 }  // namespace engine

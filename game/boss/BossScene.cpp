@@ -324,7 +324,7 @@ void BuildBossScene(World& w) {
   m->hurt = hurtImage->gameObject();
   m->hurt->SetActive(false);
 
-  m->tapToContinue = uikit::Label(w, "Tap To Continue", ui, "Tap to continue", {0, -300}, {900, 100}, 56)->gameObject();
+  m->tapToContinue = uikit::Label(w, "Tap To Continue", ui, "Tap or press Enter to go on", {0, -300}, {900, 100}, 56)->gameObject();
   m->tapToContinue->SetActive(false);
 
   GameObject* fakeKeyboard = uikit::Node(w, "Fake Keyboard", ui, {0, 0}, {0, 700});

@@ -41,8 +41,14 @@ void PopupQA::Answer(bool right) {
   answered_ = true;
   if (right) {
     if (correct) correct->SetActive(true);
-  } else {
-    if (wrong) wrong->SetActive(true);
+  } else if (wrong) {
+    // A child learns from the right answer, not only from "wrong".
+    const int at = RightButtonIndex();
+    auto* label = wrong->GetComponent<engine::Text>();
+    if (label && at >= 0 && at < static_cast<int>(answerButtons.size()) && answerButtons[at] &&
+        answerButtons[at]->label())
+      label->text = "Not quite! It was: " + answerButtons[at]->label()->VisibleText();
+    wrong->SetActive(true);
   }
   if (auto* pm = PlayerManager::Instance) pm->AddXp(right ? 10 : 3);
 }
@@ -73,7 +79,12 @@ PopupQA* PopupQA::Create(engine::Transform* parent) {
     popup->answerButtons.push_back(button);
   }
   popup->correct = uikit::Label(world, "Correct", root->transform(), "Correct!", {0, -620}, {900, 120}, 64)->gameObject();
-  popup->wrong = uikit::Label(world, "Wrong", root->transform(), "Not quite!", {0, -620}, {900, 120}, 64)->gameObject();
+  auto* wrongLabel = uikit::Label(world, "Wrong", root->transform(), "Not quite!", {0, -620}, {900, 120}, 64);
+  // The right answer follows "Not quite!": a long one shrinks to fit.
+  wrongLabel->enableAutoSizing = true;
+  wrongLabel->fontSizeMin = 28;
+  wrongLabel->fontSizeMax = 64;
+  popup->wrong = wrongLabel->gameObject();
   popup->correct->SetActive(false);
   popup->wrong->SetActive(false);
   root->SetActive(false);

@@ -403,7 +403,8 @@ void GameManager::EndOfSentence() {
     pd.cpm = static_cast<float>(std::trunc(sumC / static_cast<double>(pd.listOfCPM.size())));
   }
   if (tm) tm->tournamentWpm.push_back(r);
-  if (wpmCertificateText) wpmCertificateText->text = engine::json::ShortestText(r);
+  // A child reads "37", not "37.46".
+  if (wpmCertificateText) wpmCertificateText->text = std::to_string(std::lround(r));
   if (pm && r > pm->playerData.wpmHighest) {
     pm->playerData.wpmHighest = r;
     Show(newRecord, true);

@@ -59,6 +59,7 @@
 #include "game/race/UIAnimationEvents.h"
 #include "ui/keyboard/OnScreenKeyboard.h"
 #include "ui/shell/SoundHandler.h"
+#include "ui/shell/Chip.h"
 #include "ui/shell/UiKit.h"
 
 namespace {
@@ -394,7 +395,12 @@ void Build(World& w) {
   engine::Canvas* canvas = uikit::MakeCanvas(w, "Race UI", 0);
   Transform* ui = canvas->transform();
 
-  auto* caption = uikit::Label(w, "Caption", ui, "", {0, 880}, {1000, 90}, 48);
+  // Between the coins at the left and the round at the right: a long topic
+  // shrinks to fit rather than run under them.
+  auto* caption = uikit::Label(w, "Caption", ui, "", {0, 880}, {560, 90}, 44);
+  caption->enableAutoSizing = true;
+  caption->fontSizeMin = 24;
+  caption->fontSizeMax = 44;
   caption->gameObject()->AddComponent<TopicSetter>()->topic = caption;
 
   auto* round = uikit::Label(w, "Round Counter", ui, "", {420, 780}, {200, 90}, 56);
@@ -405,12 +411,14 @@ void Build(World& w) {
   GameObject* coins = uikit::Node(w, "Coins", ui, {-380, 780}, {300, 90});
   uikit::Picture(w, "Coin Icon", coins->transform(), {-110, 0}, {80, 80}, "coin");
   gm->coinsText = uikit::Label(w, "Coins Text", coins->transform(), "0", {40, 0}, {200, 90}, 56);
+  uikit::ChipBehind(gm->coinsText);
   coins->SetActive(false);
   gm->coinsGo = coins;
 
   // At the side, off the middle lane where the sentence runs.
   gm->userPositionText = uikit::Label(w, "Position Text", ui, "1st", {-370, 660}, {300, 130}, 88);
   gm->userPositionText->gameObject()->SetActive(false);
+  uikit::ChipBehind(gm->userPositionText);
 
   // The countdown: "3", "2", "1", "GO".
   auto* countdownImage = uikit::Picture(w, "Countdown", ui, {0, 250}, {420, 420},
@@ -457,12 +465,14 @@ void Build(World& w) {
   if (!data.poopSound.empty()) raceResults->poopSound = engine::AudioClip::Create(data.poopSound, 0.8f);
   raceResults->audioSource = lines->AddComponent<engine::AudioSource>();
   raceResults->audioSource->playOnAwake = false;
-  uikit::Label(w, "WPM Label", results->transform(), "Words per minute", {0, -180}, {800, 80}, 48);
-  gm->wpmCertificateText = uikit::Label(w, "WPM Text", results->transform(), "0", {0, -280}, {600, 120}, 96);
-  gm->newRecord = uikit::Label(w, "New Record", results->transform(), "New record!", {0, -400}, {600, 100}, 64)
+  // Stacked with room between them, "New record!" clear of the level bar's
+  // text below.
+  uikit::Label(w, "WPM Label", results->transform(), "Words per minute", {0, -160}, {800, 80}, 48);
+  gm->wpmCertificateText = uikit::Label(w, "WPM Text", results->transform(), "0", {0, -265}, {600, 130}, 96);
+  gm->newRecord = uikit::Label(w, "New Record", results->transform(), "New record!", {0, -375}, {600, 80}, 56)
                       ->gameObject();
   gm->newRecord->SetActive(false);
-  uikit::Label(w, "Tap Hint", results->transform(), "Tap to continue", {0, -860}, {800, 80}, 44);
+  uikit::Label(w, "Tap Hint", results->transform(), "Tap or press Enter to go on", {0, -860}, {900, 80}, 44);
   results->SetActive(false);
   gm->raceResults = raceResults;
 
@@ -474,7 +484,7 @@ void Build(World& w) {
   auto* fillRect = engine::RectTransform::Ensure(fill);
   fillRect->SetPivot({0, 0.5f});
   fill->AddComponent<engine::Image>()->color = {0.3f, 0.8f, 0.35f, 1};
-  auto* levelText = uikit::Label(w, "Level Text", levelBarGo->transform(), "Level 1", {0, 80}, {400, 70}, 44);
+  auto* levelText = uikit::Label(w, "Level Text", levelBarGo->transform(), "Level 1", {0, 70}, {400, 70}, 44);
   auto* levelBar = levelBarGo->AddComponent<LevelBar>();
   levelBar->levelBar = fillRect;
   levelBar->levelTextUI = levelText;

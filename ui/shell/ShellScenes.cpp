@@ -63,6 +63,7 @@
 #include "ui/push/PushMessagingNotification.h"
 #include "ui/push/PushNotificationHL.h"
 #include "ui/shell/BossPlaceholder.h"
+#include "ui/shell/Chip.h"
 #include "ui/shell/ForceUpdateUI.h"
 #include "ui/shell/GameplayUI.h"
 #include "ui/shell/GeoCountry.h"
@@ -167,6 +168,9 @@ void BuildOverlays(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* retry = uikit::MakeButton(w, "Try Again", T(loading), "Try again", {0, -520}, {440, 140},
                                   [hc] { hc->OnTryAgainButtonPress(); });
   engine::KeyShortcut::Add(retry->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
+  // Shown with the button: what a child can do about it.
+  uikit::Label(w, "Try Again Hint", T(retry->gameObject()),
+               "Can't reach the game server. Check the internet and press Try again.", {0, 170}, {900, 160}, 44);
   retry->gameObject()->SetActive(false);
   hc->tryAgainButton = retry->gameObject();
   loading->SetActive(false);
@@ -242,6 +246,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   menu->coinsText = uikit::Label(w, "Coins Text", T(go), "0", {380, 880}, {260, 90}, 48);
   menu->tokariText = uikit::Label(w, "Tokari Text", T(go), "0", {380, 790}, {260, 90}, 40);
   menu->levelNumberText = uikit::Label(w, "Level Text", T(go), "Level 1", {-300, 880}, {400, 90}, 52);
+  for (engine::Text* label : {menu->coinsText, menu->tokariText, menu->levelNumberText}) uikit::ChipBehind(label);
   auto* dots = uikit::Node(w, "Level Dots", T(go), {-300, 790}, {400, 60});
   for (int i = 0; i < 5; ++i) {
     menu->levelsIndicator[i] = uikit::Picture(w, "Dot " + std::to_string(i + 1), T(dots), {-160.0f + 80.0f * i, 0},
@@ -424,6 +429,7 @@ void BuildMenuScene(World& w) {
   fill->AddComponent<engine::Image>()->raycastTarget = false;
   bar->levelBar = fillRect;
   bar->levelTextUI = uikit::Label(w, "Level Bar Text", T(barGo), "Level 1", {0, 70}, {400, 60}, 40);
+  uikit::ChipBehind(bar->levelTextUI.get());
 
   // The daily warm-up switch.
   auto* warmupButton = uikit::MakeButton(w, "Warm-up", T(canvas), "Daily warm-up", {0, -480}, {520, 100}, nullptr);
