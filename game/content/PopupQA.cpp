@@ -66,7 +66,8 @@ int PopupQA::RightButtonIndex() const {
 PopupQA* PopupQA::Create(engine::Transform* parent) {
   auto& world = *engine::World::current();
   auto* root = uikit::Node(world, "Question Popup", parent, {0, 0}, {1000, 1400});
-  uikit::Panel(world, "Background", root->transform(), engine::Color{1, 1, 1, 0.95f}, true);
+  // Solid: the race results behind must not show through the question.
+  uikit::Panel(world, "Background", root->transform(), engine::Color{1, 1, 1, 1}, true);
   auto* popup = root->AddComponent<PopupQA>();
   popup->questionTMP = uikit::Label(world, "Question", root->transform(), "", {0, 450}, {900, 300}, 52);
   for (int i = 0; i < 4; ++i) {

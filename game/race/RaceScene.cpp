@@ -401,9 +401,11 @@ void Build(World& w) {
   caption->enableAutoSizing = true;
   caption->fontSizeMin = 24;
   caption->fontSizeMax = 44;
+  uikit::ChipBehind(caption);
   caption->gameObject()->AddComponent<TopicSetter>()->topic = caption;
 
   auto* round = uikit::Label(w, "Round Counter", ui, "", {420, 780}, {200, 90}, 56);
+  uikit::ChipBehind(round);
   round->gameObject()->AddComponent<MatchUI>()->text = round;
   round->gameObject()->SetActive(false);
   gm->roundNumberUI = round->gameObject();
@@ -485,6 +487,7 @@ void Build(World& w) {
   fillRect->SetPivot({0, 0.5f});
   fill->AddComponent<engine::Image>()->color = {0.3f, 0.8f, 0.35f, 1};
   auto* levelText = uikit::Label(w, "Level Text", levelBarGo->transform(), "Level 1", {0, 70}, {400, 70}, 44);
+  uikit::ChipBehind(levelText);
   auto* levelBar = levelBarGo->AddComponent<LevelBar>();
   levelBar->levelBar = fillRect;
   levelBar->levelTextUI = levelText;

@@ -284,6 +284,7 @@ void BuildGameplayUI(World& w, HCUIManager* hc, engine::Transform* root) {
   fill->SetFillAmount(0);
   ui->levelProgressbar = fill;
   ui->coinsText = uikit::Label(w, "Coins", T(go), "0", {420, 900}, {200, 80}, 44);
+  uikit::ChipBehind(ui->coinsText);
   go->SetActive(false);
   hc->gameplayUI = ui;
 }
