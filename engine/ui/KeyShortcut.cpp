@@ -19,8 +19,13 @@ KeyShortcut* KeyShortcut::Add(GameObject* go, std::initializer_list<KeyCode> key
 }
 
 void KeyShortcut::ProcessAll(World& world) {
+  // Most frames release no key at all: then the world is not even searched
+  // (this runs every frame of a headless tournament too).
+  bool any = false;
+  for (int k = static_cast<int>(KeyCode::A); k < static_cast<int>(KeyCode::Mouse0) && !any; ++k)
+    any = Input::GetKeyUp(static_cast<KeyCode>(k));
+  if (!any) return;
   std::vector<KeyShortcut*> shortcuts = world.FindObjectsOfType<KeyShortcut>();
-  // Most frames release no key at all: nothing to lay out or test.
   std::vector<KeyCode> released;
   for (KeyShortcut* s : shortcuts)
     for (KeyCode k : s->keys)

@@ -102,10 +102,12 @@ void SentencePanel::LateUpdate() {
     wrongUntil_ = engine::Time::timeAsDouble() + wrongSeconds;
   }
   bool wrong = engine::Time::timeAsDouble() < wrongUntil_;
-  std::string markup = Markup(race->sentence, static_cast<size_t>(std::max(0, race->letterIndex)), wrong);
-  if (markup != shown_) {
-    shown_ = markup;
-    text->text = markup;
+  // Built again only when what it shows changes, not every frame.
+  if (race->letterIndex != shownIndex_ || wrong != shownWrong_ || race->sentence.size() != shownLength_) {
+    shownIndex_ = race->letterIndex;
+    shownWrong_ = wrong;
+    shownLength_ = race->sentence.size();
+    text->text = Markup(race->sentence, static_cast<size_t>(std::max(0, race->letterIndex)), wrong);
   }
   float y = keyboard && keyboard->activeInHierarchy() ? kAboveKeyboard : kWithoutKeyboard;
   if (auto* rect = box->GetComponent<engine::RectTransform>(); rect && rect->anchoredPosition().y != y)

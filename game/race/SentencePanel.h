@@ -43,5 +43,7 @@ class SentencePanel : public engine::MonoBehaviour {
  private:
   int seenWrong_ = 0;
   double wrongUntil_ = -1;
-  std::string shown_;
+  int shownIndex_ = -1;
+  bool shownWrong_ = false;
+  size_t shownLength_ = 0;
 };
