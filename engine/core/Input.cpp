@@ -38,9 +38,15 @@ bool IsPrimary(std::string_view button) { return button == "Fire1"; }
 bool Input::GetKey(KeyCode key) { return S().held[Index(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return S().up[Index(key)]; }
-bool Input::GetButton(std::string_view b) { return IsPrimary(b) && GetKey(KeyCode::Mouse0); }
-bool Input::GetButtonDown(std::string_view b) { return IsPrimary(b) && GetKeyDown(KeyCode::Mouse0); }
-bool Input::GetButtonUp(std::string_view b) { return IsPrimary(b) && GetKeyUp(KeyCode::Mouse0); }
+// "Fire1" is the tap that moves the game on ("tap to continue"): the
+// pointer, or Enter on the keyboard, so a child never needs the mouse.
+bool Input::GetButton(std::string_view b) { return IsPrimary(b) && (GetKey(KeyCode::Mouse0) || GetKey(KeyCode::Return)); }
+bool Input::GetButtonDown(std::string_view b) {
+  return IsPrimary(b) && (GetKeyDown(KeyCode::Mouse0) || GetKeyDown(KeyCode::Return));
+}
+bool Input::GetButtonUp(std::string_view b) {
+  return IsPrimary(b) && (GetKeyUp(KeyCode::Mouse0) || GetKeyUp(KeyCode::Return));
+}
 bool Input::GetMouseButton(int b) { return b == 0 && GetKey(KeyCode::Mouse0); }
 bool Input::GetMouseButtonDown(int b) { return b == 0 && GetKeyDown(KeyCode::Mouse0); }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && GetKeyUp(KeyCode::Mouse0); }

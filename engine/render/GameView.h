@@ -3,12 +3,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Window.h"
 
 namespace engine {
 
+class FlashMeter;
 class FontLibrary;
 class MixerAudio;
 class Painter2D;
@@ -42,7 +45,15 @@ class GameView {
   // Draws the world as it is now and writes the picture as a PNG.
   bool SaveScreenshot(const World& world, const std::filesystem::path& path, std::string* error = nullptr);
 
-  // The script command "screenshot FILE" (windowed only).
+  // Draws the world once more with the UI audit on and keeps its findings
+  // (the inspector's "render/audit"), returned as "kind: what" lines.
+  std::vector<std::string> Audit(const World& world);
+
+  // The colour of the bars beside (or above) the game's frame.
+  static Color BarColour(const World& world);
+
+  // The script commands "screenshot FILE", "window WxH" and
+  // "measure-flashes on|off" (windowed only).
   static void RegisterScriptCommands();
 
  private:
@@ -55,6 +66,12 @@ class GameView {
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<Painter2D> painter_;
+  // While a script measures flashes: every drawn frame goes through it.
+  std::unique_ptr<FlashMeter> flashes_;
+  std::vector<std::string> auditFindings_;
+  std::vector<std::string> auditButtons_;  // the buttons it saw, by object name
+  std::string auditLabel_;
+  int auditItems_ = -1;  // texts and buttons the last audit saw; -1 before one
 };
 
 }  // namespace engine

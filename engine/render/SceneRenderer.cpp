@@ -180,9 +180,13 @@ void SceneRenderer::DrawRuns(std::size_t begin, std::size_t end) {
   }
 }
 
-void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch) {
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, width, height);
+void SceneRenderer::Draw(const World& world, const GameFrame& frame, FontLibrary& fonts, QuadBatch& batch) {
+  const int width = frame.width, height = frame.height;
+  if (width <= 0 || height <= 0) return;
+  // Everything stays inside the frame; the window's bars are not ours.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(frame.x, frame.y, width, height);
+  glViewport(frame.x, frame.y, width, height);
   ArtBook* art = ArtBook::current();
   auto cameras = Camera::allCameras();
   std::optional<StageView> stage;
@@ -269,7 +273,8 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
     p.view = glm::scale(Matrix4(1.0f), Vector3(1, 1, -1)) * glm::inverse(pose);
     p.proj = glm::perspective(glm::radians(stage->fieldOfView),
                               static_cast<float>(width) / static_cast<float>(std::max(1, height)), 0.1f, 300.0f);
-    p.vx = p.vy = 0;
+    p.vx = frame.x;
+    p.vy = frame.y;
     p.vw = width;
     p.vh = height;
     p.clear = CameraClearFlags::Skybox;
@@ -278,8 +283,8 @@ void SceneRenderer::Draw(const World& world, int width, int height, FontLibrary&
   }
   for (Camera* cam : cameras) {
     Pass p{};
-    p.vx = static_cast<int>(cam->rect.x * static_cast<float>(width));
-    p.vy = static_cast<int>(cam->rect.y * static_cast<float>(height));
+    p.vx = frame.x + static_cast<int>(cam->rect.x * static_cast<float>(width));
+    p.vy = frame.y + static_cast<int>(cam->rect.y * static_cast<float>(height));
     p.vw = std::max(1, static_cast<int>(cam->rect.width * static_cast<float>(width)));
     p.vh = std::max(1, static_cast<int>(cam->rect.height * static_cast<float>(height)));
     p.view = cam->worldToCameraMatrix();

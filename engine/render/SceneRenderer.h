@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/graphics/MeshFilter.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/ui/GameFrame.h"
 
 namespace engine {
 
@@ -30,7 +31,8 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Init(std::string* error);
-  void Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch);
+  // Draws into the frame's part of the window (viewport and scissor).
+  void Draw(const World& world, const GameFrame& frame, FontLibrary& fonts, QuadBatch& batch);
 
  private:
   struct Mesh {

@@ -16,7 +16,9 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Painter2D.h"
 #include "engine/render/QuadBatch.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextPainter.h"
+#include "engine/render/UiAudit.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -198,13 +200,99 @@ bool DrawArtSprite(ArtBook& art, Painter2D& painter, Rect r, const Image& img, C
   return art.DrawSprite(img, r, color, painter);
 }
 
+// How far letters reach above and below their baseline, in ems.
+constexpr float kInkAscent = 0.78f, kInkDescent = 0.24f;
+
+void StartAudit(UiAudit& audit, const GameFrame& frame) {
+  audit.items.clear();
+  audit.covers.clear();
+  audit.width = frame.width;
+  audit.height = frame.height;
+  // The 3-D view as it is before any canvas draws over it.
+  platform::Image& img = audit.scene;
+  img.width = frame.width;
+  img.height = frame.height;
+  std::vector<std::uint8_t> raw(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(frame.x, frame.y, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  img.rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(img.width) * 4;
+  for (int y = 0; y < img.height; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(img.height - 1 - y) * row, row,
+                img.rgba.data() + static_cast<size_t>(y) * row);
+}
+
+void AuditGraphic(UiAudit& audit, const Graphic& g, const Rect& screen, Color c, int order) {
+  if (screen.width <= 0 || screen.height <= 0) return;
+  if (c.a >= 0.5f) audit.covers.push_back({screen, order});
+  const GameObject* go = g.gameObject();
+  auto* s = go->GetComponent<Selectable>();
+  if (!s || s->graphic() != &g) return;
+  UiAudit::Item item;
+  item.object = go;
+  item.name = UiAudit::PathOf(go);
+  item.bounds = screen;
+  item.order = order;
+  audit.items.push_back(item);
+}
+
+void AuditText(UiAudit& audit, const Text& text, FontLibrary& fonts, Vector2 origin, float k, Color ink, float alpha,
+               const std::vector<Backdrop>& drawn, int order) {
+  std::string visible = text.VisibleText();
+  if (visible.find_first_not_of(" \n\t") == std::string::npos || alpha < 0.5f) return;
+  const RectTransform* rt = text.rectTransform();
+  const Rect own = rt->rect();
+  const FontMetrics& m = fonts.metrics();
+  LaidText laid = TextLayout::Lay(text.Runs(text.DrawFontSize()), m, own, text.enableWordWrapping, text.alignment);
+  if (laid.glyphs.empty()) return;
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const LaidGlyph& g : laid.glyphs) {
+    if (g.c == U' ') continue;
+    x0 = std::min(x0, g.x);
+    x1 = std::max(x1, g.x + 2 * g.cellOffset + m.advance(g.c, g.bold, g.italic) * g.size);
+    // The letters' ink, not the font's line box: a child-friendly font
+    // spaces its lines generously, and that air may touch the next label.
+    y1 = std::max(y1, g.baseline + std::min(m.ascent, kInkAscent) * g.size);
+    y0 = std::min(y0, g.baseline - kInkDescent * g.size);
+  }
+  if (x1 < x0) return;
+  UiAudit::Item item;
+  item.object = text.gameObject();
+  item.name = UiAudit::PathOf(item.object);
+  item.text = true;
+  item.visible = visible;
+  item.bounds = {origin.x + x0 * k, origin.y + y0 * k, (x1 - x0) * k, (y1 - y0) * k};
+  item.own = {origin.x + own.x * k, origin.y + own.y * k, own.width * k, own.height * k};
+  item.ink = ink;
+  // Behind the letters: the last box drawn under their middle, laid over
+  // the 3-D view where it lets some through; else the view itself.
+  Vector2 centre{item.bounds.x + item.bounds.width / 2, item.bounds.y + item.bounds.height / 2};
+  Color behind = audit.SceneColour(item.bounds);
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    if (!it->rect.Contains(centre)) continue;
+    const float a = std::clamp(it->color.a, 0.0f, 1.0f);
+    behind = {it->color.r * a + behind.r * (1 - a), it->color.g * a + behind.g * (1 - a),
+              it->color.b * a + behind.b * (1 - a), 1};
+    break;
+  }
+  item.behind = behind;
+  item.order = order;
+  audit.items.push_back(item);
+}
+
 }  // namespace
 
-void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
-                      TextureCache& textures, Painter2D* painter) {
+void UiRenderer::Draw(const World& world, const GameFrame& frame, FontLibrary& fonts, QuadBatch& batch,
+                      TextureCache& textures, Painter2D* painter, UiAudit* audit) {
+  const int width = frame.width, height = frame.height;
+  if (width <= 0 || height <= 0) return;
+  if (audit) StartAudit(*audit, frame);
+  int order = 0;
   ArtBook* art = ArtBook::current();
   if (painter) painter->Bind(&batch, &fonts);
-  glViewport(0, 0, width, height);
+  // Canvas pixels count from the frame's corner; the frame sits somewhere
+  // in the window, so only the viewport and scissors know its offset.
+  glViewport(frame.x, frame.y, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -225,7 +313,9 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
   std::vector<Backdrop> drawn;
   bool scissor = false;
   Rect scissorRect;
-  glDisable(GL_SCISSOR_TEST);
+  // A dimmer or a backdrop larger than the layout stops at the frame's edge.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(frame.x, frame.y, width, height);
   for (const UiDrawItem& item : UiDrawList::Build(world)) {
     if (!item.rootCanvas || item.rootCanvas->renderMode == RenderMode::WorldSpace) continue;
     Graphic* g = item.graphic;
@@ -244,9 +334,9 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
         int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
         int x1 = static_cast<int>(std::ceil(clip.x + clip.width)),
             y1 = static_cast<int>(std::ceil(clip.y + clip.height));
-        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        glScissor(frame.x + x0, frame.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
       } else {
-        glDisable(GL_SCISSOR_TEST);
+        glScissor(frame.x, frame.y, width, height);
       }
     }
     Rect screen = rt->ScreenRect();
@@ -261,6 +351,7 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
       Vector2 origin{screen.x - own.x * k, screen.y - own.y * k};
       float caretHeight = 0;
       Color base = ReadableColour(*text, screen, drawn);
+      if (audit) AuditText(*audit, *text, fonts, origin, k, base, alpha, drawn, order++);
       Vector2 caret = TextPainter::Paint(*text, fonts, batch, origin, k, k, alpha, false, 1, &caretHeight, &base);
       if (caretOn && focusedTexts.count(text)) {
         float h = caretHeight > 0 ? caretHeight : text->fontSize * k;
@@ -284,6 +375,7 @@ void UiRenderer::Draw(const World& world, int width, int height, FontLibrary& fo
       bool plain = !dynamic_cast<RawImage*>(g) && !(dynamic_cast<Image*>(g) && !static_cast<Image*>(g)->sprite.empty());
       drawn.push_back({screen, c, plain});
     }
+    if (audit) AuditGraphic(*audit, *g, screen, c, order++);
     if (auto* img = dynamic_cast<Image*>(g)) {
       unsigned tex = textures.Get(img->sprite);
       if (!tex && painter && art && DrawArtSprite(*art, *painter, screen, *img, c)) continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/GameFrame.h"
 
 namespace engine {
 
@@ -6,6 +7,7 @@ class FontLibrary;
 class Painter2D;
 class QuadBatch;
 class TextureCache;
+class UiAudit;
 class World;
 
 // Draws every screen-space canvas over the 3-D view, back to front as
@@ -13,10 +15,12 @@ class World;
 // picture; filled ones only in part),
 // texts with their rich-text styles, RectMask2D clipping as a scissor.
 // A sprite with no picture file is painted by the art book when it knows it.
+// With an audit, what was drawn is also recorded there (see UiAudit).
 class UiRenderer {
  public:
-  static void Draw(const World& world, int width, int height, FontLibrary& fonts, QuadBatch& batch,
-                   TextureCache& textures, Painter2D* painter = nullptr);
+  // Canvas pixels are the frame's; nothing is drawn outside it.
+  static void Draw(const World& world, const GameFrame& frame, FontLibrary& fonts, QuadBatch& batch,
+                   TextureCache& textures, Painter2D* painter = nullptr, UiAudit* audit = nullptr);
 };
 
 }  // namespace engine

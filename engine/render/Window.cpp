@@ -116,12 +116,23 @@ Window::~Window() {
 
 void Window::UpdateSize() {
   SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-  if (drawableWidth_ > 0 && drawableHeight_ > 0) Screen::SetSize(drawableWidth_, drawableHeight_);
+  // A minimised window reports nothing: the game keeps its last frame.
+  if (drawableWidth_ <= 0 || drawableHeight_ <= 0) return;
+  frame_ = GameFrame::Fit(drawableWidth_, drawableHeight_);
+  Screen::SetSize(frame_.width, frame_.height);
 }
 
 void Window::ToggleFullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateSize();
+}
+
+void Window::Resize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  // The window system may answer with its own size later; the frame follows
+  // whatever it reports then too.
+  SDL_PumpEvents();
   UpdateSize();
 }
 
@@ -168,8 +179,10 @@ bool Window::PumpEvents() {
         SDL_GetWindowSize(window_, &ww, &wh);
         float sx = ww > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(ww) : 1.0f;
         float sy = wh > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(wh) : 1.0f;
-        Input::SetPointerPosition({(static_cast<float>(x) + 0.5f) * sx,
-                                   static_cast<float>(drawableHeight_) - (static_cast<float>(y) + 0.5f) * sy});
+        // A press on a bar lies outside the frame and so on no button.
+        Input::SetPointerPosition(
+            {(static_cast<float>(x) + 0.5f) * sx - static_cast<float>(frame_.x),
+             static_cast<float>(drawableHeight_) - (static_cast<float>(y) + 0.5f) * sy - static_cast<float>(frame_.y)});
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) Input::PressPointer();
         if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) Input::ReleasePointer();
         break;

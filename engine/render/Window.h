@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/GameFrame.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -26,7 +28,9 @@ struct WindowOptions {
 // The desktop window with its OpenGL 3.3 core context. It turns SDL's
 // events into the engine's input (keys, typed text for the system keyboard,
 // the pointer in screen pixels with the origin at the bottom left) and keeps
-// Screen's size equal to the drawable size. F11 switches full screen.
+// Screen's size equal to the game's frame: the portrait layout fitted whole
+// into the drawable area, with bars beside or above it. The pointer counts
+// from the frame's corner. F11 switches full screen.
 class Window {
  public:
   // Whether a desktop session to open a window on seems to exist.
@@ -43,9 +47,14 @@ class Window {
   // most 60 frames a second, with or without vsync.
   void Present();
   void ToggleFullscreen();
+  // Asks for a new window size (a script resizing in the middle of a race);
+  // the frame follows at once.
+  void Resize(int width, int height);
 
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
+  // Where in the drawable area the game draws (pixels, y from the bottom).
+  const GameFrame& frame() const { return frame_; }
   bool closed() const { return closed_; }
   void SetFeedInput(bool feed) { feedInput_ = feed; }
 
@@ -60,6 +69,7 @@ class Window {
   bool closed_ = false;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
+  GameFrame frame_;
   unsigned long long lastPresent_ = 0;  // performance counter
 };
 

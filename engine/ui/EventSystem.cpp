@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -113,6 +114,10 @@ PointerHandler* EventSystem::HandlerFor(GameObject* go, bool drag) {
 bool EventSystem::IsPointerOverGameObject() const { return RaycastTop(Input::mousePosition()) != nullptr; }
 
 void EventSystem::Process() {
+  // Keys first: a key that opens a popup must not also reach the popup
+  // through a tap in the same frame, and the pointer's early return below
+  // must not skip them.
+  KeyShortcut::ProcessAll(*world_);
   Vector2 pos = Input::mousePosition();
   // A resting pointer with no press going on has nothing to tell anyone: skip
   // the layout pass and the raycast, which are most of a quiet frame's cost.
@@ -267,6 +272,11 @@ Verdict Check(PointerHandler* handler) {
 }
 
 }  // namespace
+
+EventSystem::ClickTarget EventSystem::CheckClickable(PointerHandler* handler) {
+  if (!handler) return {};
+  return Check(handler).result;
+}
 
 EventSystem::ClickTarget EventSystem::FindClickable(const std::string& name) {
   ClickTarget none;

@@ -61,6 +61,9 @@ class EventSystem {
     std::string problem;
   };
   static ClickTarget FindClickable(const std::string& name);
+  // The same test for one control: set target when a tap on its centre
+  // would press it.
+  static ClickTarget CheckClickable(PointerHandler* handler);
 
   // One frame of pointer routing (the world's BeforeUpdate stage).
   void Process();

@@ -426,19 +426,14 @@ void BossFightManager::SetHitAudioAndPlay(typeOfItem itemType) {
 }
 
 void BossFightManager::HurtFlash() {
+  // One short red glow per hit, not a blink: the boss fills much of the
+  // screen, and a blink on every word would flicker faster than a child's
+  // eyes should see.
   const double since = engine::Time::timeAsDouble() - timeSinceEnemyHurt;
-  if (!bossSkinnedMeshRenderer || hurtFlashStep_ >= 3) return;
-  if (hurtFlashStep_ == 0 && since > 0.1) {
+  if (!bossSkinnedMeshRenderer || hurtFlashStep_ >= 1) return;
+  if (since > kHurtGlowSeconds) {
     bossSkinnedMeshRenderer->SetSharedMaterial(bossOriginalMaterial);
     hurtFlashStep_ = 1;
-  }
-  if (hurtFlashStep_ == 1 && since > 0.15) {
-    if (materialHurt) bossSkinnedMeshRenderer->SetSharedMaterial(materialHurt);
-    hurtFlashStep_ = 2;
-  }
-  if (hurtFlashStep_ == 2 && since > 0.2) {
-    bossSkinnedMeshRenderer->SetSharedMaterial(bossOriginalMaterial);
-    hurtFlashStep_ = 3;
   }
 }
 

@@ -159,6 +159,7 @@ class BossFightManager : public engine::MonoBehaviour {
   void UpdateBoxScale();
   void UpdateHeartSprite(size_t index, heartSizes size);
   void HurtFlash();
+  static constexpr double kHurtGlowSeconds = 0.3;  // how long a hit keeps the boss red
   engine::Routine TapToMenuActivate();
   void SetCoinsIncreasedByTo(int coins);
   float PlayerCpm() const;

@@ -28,6 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/boss/AnimationEvents.h"
@@ -196,7 +197,9 @@ void BuildResultScreen(World& w, Transform* ui, BossFightManager* m) {
 
   screen->bossMenuBtn =
       uikit::MakeButton(w, "Boss Menu", c, "Menu", {-200, -420}, {340, 140}, [screen] { screen->GoToScene(); });
-  uikit::MakeButton(w, "Retry", c, "Fight again", {200, -420}, {340, 140}, [screen] { screen->Retry(); });
+  engine::KeyShortcut::Add(screen->bossMenuBtn->gameObject(), {engine::KeyCode::Escape});
+  auto* retry = uikit::MakeButton(w, "Retry", c, "Fight again", {200, -420}, {340, 140}, [screen] { screen->Retry(); });
+  engine::KeyShortcut::Add(retry->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
 
   screen->bg->SetActive(false);
   content->SetActive(false);
@@ -332,7 +335,7 @@ void BuildBossScene(World& w) {
   m->hurt = hurtImage->gameObject();
   m->hurt->SetActive(false);
 
-  m->tapToContinue = uikit::Label(w, "Tap To Continue", ui, "Tap to continue", {0, -300}, {900, 100}, 56)->gameObject();
+  m->tapToContinue = uikit::Label(w, "Tap To Continue", ui, "Tap or press Enter to go on", {0, -300}, {900, 100}, 56)->gameObject();
   m->tapToContinue->SetActive(false);
 
   GameObject* fakeKeyboard = uikit::Node(w, "Fake Keyboard", ui, {0, 0}, {0, 700});

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
 #include "game/race/PlayerManager.h"
@@ -40,8 +41,14 @@ void PopupQA::Answer(bool right) {
   answered_ = true;
   if (right) {
     if (correct) correct->SetActive(true);
-  } else {
-    if (wrong) wrong->SetActive(true);
+  } else if (wrong) {
+    // A child learns from the right answer, not only from "wrong".
+    const int at = RightButtonIndex();
+    auto* label = wrong->GetComponent<engine::Text>();
+    if (label && at >= 0 && at < static_cast<int>(answerButtons.size()) && answerButtons[at] &&
+        answerButtons[at]->label())
+      label->text = "Not quite! It was: " + answerButtons[at]->label()->VisibleText();
+    wrong->SetActive(true);
   }
   if (auto* pm = PlayerManager::Instance) pm->AddXp(right ? 10 : 3);
 }
@@ -59,17 +66,26 @@ int PopupQA::RightButtonIndex() const {
 PopupQA* PopupQA::Create(engine::Transform* parent) {
   auto& world = *engine::World::current();
   auto* root = uikit::Node(world, "Question Popup", parent, {0, 0}, {1000, 1400});
-  uikit::Panel(world, "Background", root->transform(), engine::Color{1, 1, 1, 0.95f}, true);
+  // Solid: the race results behind must not show through the question.
+  uikit::Panel(world, "Background", root->transform(), engine::Color{1, 1, 1, 1}, true);
   auto* popup = root->AddComponent<PopupQA>();
   popup->questionTMP = uikit::Label(world, "Question", root->transform(), "", {0, 450}, {900, 300}, 52);
   for (int i = 0; i < 4; ++i) {
     auto* button = uikit::MakeButton(world, kButtonNames[i], root->transform(), "", {0, 150.0f - 190.0f * i},
                                      {860, 160}, nullptr);
     button->onClick.AddListener(button, [popup, i] { popup->AnswerQuestion(popup->answerTexts[i]); });
+    // 1 to 4, or A to D, answer from the keyboard.
+    engine::KeyShortcut::Add(button->gameObject(), {static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + i),
+                             static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + i)});
     popup->answerButtons.push_back(button);
   }
   popup->correct = uikit::Label(world, "Correct", root->transform(), "Correct!", {0, -620}, {900, 120}, 64)->gameObject();
-  popup->wrong = uikit::Label(world, "Wrong", root->transform(), "Not quite!", {0, -620}, {900, 120}, 64)->gameObject();
+  auto* wrongLabel = uikit::Label(world, "Wrong", root->transform(), "Not quite!", {0, -620}, {900, 120}, 64);
+  // The right answer follows "Not quite!": a long one shrinks to fit.
+  wrongLabel->enableAutoSizing = true;
+  wrongLabel->fontSizeMin = 28;
+  wrongLabel->fontSizeMax = 64;
+  popup->wrong = wrongLabel->gameObject();
   popup->correct->SetActive(false);
   popup->wrong->SetActive(false);
   root->SetActive(false);

@@ -409,7 +409,8 @@ void GameManager::EndOfSentence() {
     pd.cpm = static_cast<float>(std::trunc(sumC / static_cast<double>(pd.listOfCPM.size())));
   }
   if (tm) tm->tournamentWpm.push_back(r);
-  if (wpmCertificateText) wpmCertificateText->text = engine::json::ShortestText(r);
+  // A child reads "37", not "37.46".
+  if (wpmCertificateText) wpmCertificateText->text = std::to_string(std::lround(r));
   if (pm && r > pm->playerData.wpmHighest) {
     pm->playerData.wpmHighest = r;
     Show(newRecord, true);
@@ -453,7 +454,9 @@ void GameManager::Update() {
     animatorUser->SetBool("run", false);
   }
 
-  if (engine::Input::GetButtonUp("Fire1") && hasWon) HandOverAfterResult();
+  // A tap, Enter or Space (no longer typed once the race is won) moves on.
+  if ((engine::Input::GetButtonUp("Fire1") || engine::Input::GetKeyUp(engine::KeyCode::Space)) && hasWon)
+    HandOverAfterResult();
 
   if (devShortcutsEnabled) {
     if (engine::Input::GetKeyUp(engine::KeyCode::Period)) ExitToMenu();

@@ -42,7 +42,9 @@ class GameManager : public engine::MonoBehaviour {
   std::string sentence;
   int letterIndex = 0;
   int lastWrongIndex = -1;
-  int wrongLetters = 0;  // every wrong key of this race (the competition's accuracy)
+  // Every wrong key of this race: the competition's accuracy, and a view
+  // flashes each one.
+  int wrongLetters = 0;
   bool isCompetition = false;  // a competition race: one race, no question, its score reported
   std::vector<bool> inputResults;
   engine::TouchScreenKeyboard* keyboard = nullptr;

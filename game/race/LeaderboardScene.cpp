@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -44,8 +45,9 @@ Leaderboard* BuildLeaderboard(engine::World& w, engine::Transform* canvas) {
                        tag->usernameText = uikit::Label(world, "Username", t, "", {0, 0}, {560, 60}, 40);
                        tag->scoreText = uikit::Label(world, "Score", t, "", {380, 0}, {160, 60}, 40);
                      }};
-  uikit::MakeButton(w, "Leaderboard Close", panel->transform(), "Close", {0, -850}, {360, 120},
-                    [board] { board->ToggleLeaderboard(); });
+  auto* close = uikit::MakeButton(w, "Leaderboard Close", panel->transform(), "Close", {0, -850}, {360, 120},
+                                  [board] { board->ToggleLeaderboard(); });
+  engine::KeyShortcut::Add(close->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space, engine::KeyCode::Escape});
   panel->SetActive(false);
   board->leaderboard = panel;
 
@@ -55,8 +57,9 @@ Leaderboard* BuildLeaderboard(engine::World& w, engine::Transform* canvas) {
   auto* icons = uikit::Node(w, "Claim Icons", claim->transform(), {0, 0}, {300, 300});
   board->claimIconGoldSkin =
       uikit::Picture(w, "Gold Skin Icon", icons->transform(), {0, 0}, {300, 300}, "reward_gold_skin")->gameObject();
-  uikit::MakeButton(w, "Leaderboard Claim", claim->transform(), "Claim", {0, -250}, {300, 120},
-                    [board] { board->ToggleClaimPopup(); });
+  auto* claimButton = uikit::MakeButton(w, "Leaderboard Claim", claim->transform(), "Claim", {0, -250}, {300, 120},
+                                        [board] { board->ToggleClaimPopup(); });
+  engine::KeyShortcut::Add(claimButton->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   claim->SetActive(false);
   board->claimPopup = claim;
 

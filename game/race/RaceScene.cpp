@@ -42,6 +42,7 @@
 #include "game/race/EnemyAI.h"
 #include "game/race/RaceSoundCues.h"
 #include "game/race/GameManager.h"
+#include "game/race/SentencePanel.h"
 #include "game/race/LevelBar.h"
 #include "game/race/LoadPlayers.h"
 #include "game/race/MatchUI.h"
@@ -58,6 +59,7 @@
 #include "game/race/UIAnimationEvents.h"
 #include "ui/keyboard/OnScreenKeyboard.h"
 #include "ui/shell/SoundHandler.h"
+#include "ui/shell/Chip.h"
 #include "ui/shell/UiKit.h"
 
 namespace {
@@ -125,8 +127,10 @@ struct SceneMaterials {
 };
 
 constexpr Vector3 kBlockScale{0.45f, 0.1f, 0.45f};
-// Degrees the race camera looks above the bear it follows.
-constexpr float kRaceCameraLift = 4.0f;
+// Degrees the race camera looks above the bear it follows: below it, so
+// the bear and the letters at its feet run above the sentence panel and the
+// keyboard rather than behind them.
+constexpr float kRaceCameraLift = -4.0f;
 
 engine::Prefab BlockPrefab(const SceneMaterials& m) {
   return {"Block", [mat = m.block](GameObject& root) {
@@ -365,9 +369,8 @@ void Build(World& w) {
   follow->gameManager = gm;
   GameObject* raceCamera = w.CreateGameObject("Race Camera", rig->transform());
   raceCamera->tag = "MainCamera";
-  // The rig looks at the bear's feet; the camera itself looks a little above
-  // them, so the bear runs just over the typing panel and the letters ahead
-  // fill the open part of the screen instead of hiding behind the bear.
+  // The rig looks at the bear's feet; the camera itself tilts a little
+  // further down, so the bear runs above the sentence panel.
   raceCamera->transform()->SetLocalEulerAngles({-kRaceCameraLift, 0, 0});
   raceCamera->AddComponent<engine::Camera>();
   raceCamera->AddComponent<engine::AudioListener>();
@@ -390,10 +393,17 @@ void Build(World& w) {
   engine::Canvas* canvas = uikit::MakeCanvas(w, "Race UI", 0);
   Transform* ui = canvas->transform();
 
-  auto* caption = uikit::Label(w, "Caption", ui, "", {0, 880}, {1000, 90}, 48);
+  // Between the coins at the left and the round at the right: a long topic
+  // shrinks to fit rather than run under them.
+  auto* caption = uikit::Label(w, "Caption", ui, "", {0, 880}, {560, 90}, 44);
+  caption->enableAutoSizing = true;
+  caption->fontSizeMin = 24;
+  caption->fontSizeMax = 44;
+  uikit::ChipBehind(caption);
   caption->gameObject()->AddComponent<TopicSetter>()->topic = caption;
 
   auto* round = uikit::Label(w, "Round Counter", ui, "", {420, 780}, {200, 90}, 56);
+  uikit::ChipBehind(round);
   round->gameObject()->AddComponent<MatchUI>()->text = round;
   round->gameObject()->SetActive(false);
   gm->roundNumberUI = round->gameObject();
@@ -401,12 +411,14 @@ void Build(World& w) {
   GameObject* coins = uikit::Node(w, "Coins", ui, {-380, 780}, {300, 90});
   uikit::Picture(w, "Coin Icon", coins->transform(), {-110, 0}, {80, 80}, "coin");
   gm->coinsText = uikit::Label(w, "Coins Text", coins->transform(), "0", {40, 0}, {200, 90}, 56);
+  uikit::ChipBehind(gm->coinsText);
   coins->SetActive(false);
   gm->coinsGo = coins;
 
   // At the side, off the middle lane where the sentence runs.
   gm->userPositionText = uikit::Label(w, "Position Text", ui, "1st", {-370, 660}, {300, 130}, 88);
   gm->userPositionText->gameObject()->SetActive(false);
+  uikit::ChipBehind(gm->userPositionText);
 
   // The countdown: "3", "2", "1", "GO".
   auto* countdownImage = uikit::Picture(w, "Countdown", ui, {0, 250}, {420, 420},
@@ -453,12 +465,14 @@ void Build(World& w) {
   if (!data.poopSound.empty()) raceResults->poopSound = engine::AudioClip::Create(data.poopSound, 0.8f);
   raceResults->audioSource = lines->AddComponent<engine::AudioSource>();
   raceResults->audioSource->playOnAwake = false;
-  uikit::Label(w, "WPM Label", results->transform(), "Words per minute", {0, -180}, {800, 80}, 48);
-  gm->wpmCertificateText = uikit::Label(w, "WPM Text", results->transform(), "0", {0, -280}, {600, 120}, 96);
-  gm->newRecord = uikit::Label(w, "New Record", results->transform(), "New record!", {0, -400}, {600, 100}, 64)
+  // Stacked with room between them, "New record!" clear of the level bar's
+  // text below.
+  uikit::Label(w, "WPM Label", results->transform(), "Words per minute", {0, -160}, {800, 80}, 48);
+  gm->wpmCertificateText = uikit::Label(w, "WPM Text", results->transform(), "0", {0, -265}, {600, 130}, 96);
+  gm->newRecord = uikit::Label(w, "New Record", results->transform(), "New record!", {0, -375}, {600, 80}, 56)
                       ->gameObject();
   gm->newRecord->SetActive(false);
-  uikit::Label(w, "Tap Hint", results->transform(), "Tap to continue", {0, -860}, {800, 80}, 44);
+  uikit::Label(w, "Tap Hint", results->transform(), "Tap or press Enter to go on", {0, -860}, {900, 80}, 44);
   results->SetActive(false);
   gm->raceResults = raceResults;
 
@@ -470,7 +484,8 @@ void Build(World& w) {
   auto* fillRect = engine::RectTransform::Ensure(fill);
   fillRect->SetPivot({0, 0.5f});
   fill->AddComponent<engine::Image>()->color = {0.3f, 0.8f, 0.35f, 1};
-  auto* levelText = uikit::Label(w, "Level Text", levelBarGo->transform(), "Level 1", {0, 80}, {400, 70}, 44);
+  auto* levelText = uikit::Label(w, "Level Text", levelBarGo->transform(), "Level 1", {0, 70}, {400, 70}, 44);
+  uikit::ChipBehind(levelText);
   auto* levelBar = levelBarGo->AddComponent<LevelBar>();
   levelBar->levelBar = fillRect;
   levelBar->levelTextUI = levelText;
@@ -508,8 +523,10 @@ void Build(World& w) {
   });
   fakeKeyboard->SetActive(false);
   gm->fakeKeyboard = fakeKeyboard;
+  SentencePanel::Build(ui->gameObject(), gm, fakeKeyboard);
 
-  auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {380, -120}, {260, 110},
+  // Up at the side of the top bar, clear of the racers and the sentence.
+  auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {390, 660}, {260, 110},
                                            [gm] { gm->ShowKeyboard(); });
   keyboardButton->gameObject()->SetActive(false);
   gm->keyboardBtn = keyboardButton->gameObject();

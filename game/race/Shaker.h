@@ -11,6 +11,12 @@ class Shaker : public engine::MonoBehaviour {
   void Shake(float duration, float magnitude);
   bool shaking() const { return shaking_; }
 
+  // The camera's offset from its resting place `elapsed` seconds into a
+  // shake: sideways swings fading out and a small lift, never below rest.
+  static engine::Vector3 Offset(float elapsed, float duration, float magnitude);
+  static constexpr float kSwingsPerSecond = 2.5f;  // under the three flashes a second a screen may show
+  static constexpr float kRise = 0.3f;
+
  private:
   engine::Routine ShakeRoutine(float duration, float magnitude);
   engine::Coroutine running_;

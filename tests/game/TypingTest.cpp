@@ -128,7 +128,7 @@ TEST_F(TypingTest, WordsPerMinuteCountEveryPieceBetweenSpaces) {
   EXPECT_NEAR(pm->playerData.listOfCPM.back(), 8 / t * 60, 1e-3);
   float r = GameManager::RoundTwoDecimals(3 / t * 60);
   EXPECT_EQ(tm()->tournamentWpm, std::vector<float>{r});
-  EXPECT_EQ(gm->wpmCertificateText->text, engine::json::ShortestText(r));
+  EXPECT_EQ(gm->wpmCertificateText->text, std::to_string(std::lround(r))) << "a child reads whole numbers";
   auto designs = analytics->Of<Design>();
   ASSERT_FALSE(designs.empty());
   EXPECT_EQ(designs.back().eventId, "WPM:" + std::to_string(static_cast<long long>(std::trunc(3 / t * 60))));

@@ -115,7 +115,8 @@ void CompetitionManager::ShowTab(const std::string& name) {
   for (auto [button, open] :
        {std::pair{individualTabButton, tab == "individual"}, std::pair{groupTabButton, tab == "groups"}}) {
     if (auto* image = button ? button->GetComponent<engine::Image>() : nullptr) {
-      image->color = open ? uikit::theme::kButton : engine::Color{0.45f, 0.52f, 0.72f, 1};
+      // The closed tab greyer, but dark enough for its white letters (6 : 1).
+      image->color = open ? uikit::theme::kButton : engine::Color{0.30f, 0.36f, 0.55f, 1};
     }
   }
 }

@@ -23,7 +23,7 @@ namespace Orvane::Common::UI {
 using Orvane::Common::PersistentStorage::PrefsManager;
 
 namespace {
-constexpr engine::Color kOpenTab{0.95f, 0.5f, 0.15f, 1};
+constexpr engine::Color kOpenTab{0.72f, 0.30f, 0.04f, 1};  // white letters read on it at 5 : 1
 }  // namespace
 
 engine::StaticReset ShopUI::staticReset([] {

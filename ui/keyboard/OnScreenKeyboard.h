@@ -34,7 +34,8 @@ class OnScreenKeyboard : public engine::MonoBehaviour {
 
   static constexpr engine::Color kKeyColor{0.97f, 0.97f, 0.99f, 1};
   static constexpr engine::Color kNextColor{1.0f, 0.82f, 0.18f, 1};
-  static constexpr engine::Color kWrongColor{0.93f, 0.22f, 0.2f, 1};
+  // A light red, so the dark letter on it still reads at 4.5 : 1.
+  static constexpr engine::Color kWrongColor{1.0f, 0.45f, 0.42f, 1};
 
   // Fills `panel` (stretched to it) with the keys and returns the keyboard.
   static OnScreenKeyboard* Build(engine::Transform* panel, std::function<std::string()> nextLetter);

@@ -1,5 +1,6 @@
 #include "ui/onboarding/FTUEScreen.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/animation/ScaleTween.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -116,8 +118,14 @@ FTUEManager* BuildFTUEScreen(engine::World& w, engine::Transform* parent) {
   // Notification question.
   auto* notification = Page(w, "Notification", T(go));
   uikit::Label(w, "Title", T(notification), "Can we tell you when your surprise is ready?", {0, 450}, {950, 300}, 60);
-  uikit::MakeButton(w, "FtueAllow", T(notification), "Yes, tell me", {0, -500}, {600, 180},
-                    [flow] { flow->AskForNotificationPermission(); });
+  auto* allow = uikit::MakeButton(w, "FtueAllow", T(notification), "Yes, tell me", {0, -500}, {600, 180},
+                                  [flow] { flow->AskForNotificationPermission(); });
+  engine::KeyShortcut::Add(allow->gameObject(), {engine::KeyCode::Return});
+  // A child (or the parent beside them) may rather not be told: the flow
+  // goes on all the same.
+  auto* noThanks = uikit::MakeButton(w, "FtueNoThanks", T(notification), "No thanks", {0, -720}, {420, 120},
+                                     [flow] { flow->OnPermissionEnd(); });
+  engine::KeyShortcut::Add(noThanks->gameObject(), {engine::KeyCode::Escape});
 
   // Countdown: the chosen reward waits for an account.
   auto* countdown = Page(w, "Countdown", T(go));
@@ -132,7 +140,13 @@ FTUEManager* BuildFTUEScreen(engine::World& w, engine::Transform* parent) {
                     [flow] { flow->OnSignUpPress(); });
   uikit::MakeButton(w, "FtueSignIn", T(countdown), "Sign in", {240, -360}, {420, 160},
                     [flow] { flow->OnLoginPress(); });
-  uikit::MakeButton(w, "FtuePlay", T(countdown), "Play now", {0, -580}, {500, 160}, [flow] { flow->OnEnd(); });
+  // "Play now" is what most children want: larger, and green, apart from
+  // the small links under it. Dark enough a green for white letters.
+  auto* play =
+      uikit::MakeButton(w, "FtuePlay", T(countdown), "Play now", {0, -570}, {640, 190}, [flow] { flow->OnEnd(); });
+  play->gameObject()->GetComponent<engine::Image>()->color = engine::Color{0.08f, 0.48f, 0.16f, 1};
+  if (auto* label = play->gameObject()->GetComponentInChildren<engine::Text>()) label->fontSize = std::max(label->fontSize, 64.0f);
+  engine::KeyShortcut::Add(play->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   uikit::MakeButton(w, "FtueMoreGames", T(countdown), "More games", {0, -720}, {420, 100},
                     [flow] { flow->OpenHubApp(); });
   uikit::MakeButton(w, "FtuePrivacy", T(countdown), "Privacy", {-240, -850}, {380, 110},
@@ -144,6 +158,8 @@ FTUEManager* BuildFTUEScreen(engine::World& w, engine::Transform* parent) {
   auto wire = [flow](engine::Button* button, GameObject* next) {
     button->onClick.AddListener(button, [flow, next] { flow->ShowPage(next); });
   };
+  for (engine::Button* b : {start, next, ok})
+    engine::KeyShortcut::Add(b->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   wire(start, welcome);
   wire(next, surprise);
   wire(ok, notification);

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/profile/ProfileUI.h"
+#include "ui/shell/ComingSoon.h"
 #include "ui/shell/GameplayUI.h"
 #include "ui/account/SignInUI.h"
 #include "ui/shell/HCUIManager.h"
@@ -17,10 +18,12 @@ void ButtonSound() {
   if (auto* hc = HCUIManager::Instance) hc->OnButtonSoundPlay.Invoke();
 }
 // Screens of later parts of the game: until one is there its button only
-// says so. Returns whether the screen was shown.
-bool Open(engine::GameObject* screen, const char* name) {
+// says so, with a "Coming soon" popup the child can close with Enter.
+// Returns whether the screen was shown.
+bool Open(engine::GameObject* screen, const char* name, const char* childWords) {
   if (!screen) {
     engine::Debug::Log(std::string("The ") + name + " screen is not in this build yet");
+    ShowComingSoon(childWords);
     return false;
   }
   screen->SetActive(true);
@@ -75,7 +78,7 @@ void MainMenuUI::UpdateLevelNumber(int level) {
 }
 
 void MainMenuUI::OnSettingsButtonPress() {
-  Open(Screen(&HCUIManager::settingsUI), "settings");
+  Open(Screen(&HCUIManager::settingsUI), "settings", "Settings");
   ButtonSound();
 }
 
@@ -86,7 +89,7 @@ void MainMenuUI::OnLevelSelectButtonPress() {
 
 void MainMenuUI::OnCustomiseButtonPress() {
   // With no shop to show, the menu stays up rather than strand the player.
-  if (Open(Screen(&HCUIManager::shopUI), "shop")) gameObject()->SetActive(false);
+  if (Open(Screen(&HCUIManager::shopUI), "shop", "The shop")) gameObject()->SetActive(false);
   ButtonSound();
 }
 
@@ -96,16 +99,13 @@ void MainMenuUI::OnCustomiseClose() {
 }
 
 void MainMenuUI::OnAuthButtonPress() {
-  if (auto* hc = HCUIManager::Instance; hc && hc->signInUI) {
-    hc->signInUI->gameObject()->SetActive(true);
-  } else {
-    engine::Debug::Log("No sign-in screen in this edition");
-  }
+  auto* hc = HCUIManager::Instance;
+  Open(hc && hc->signInUI ? hc->signInUI->gameObject() : nullptr, "sign-in", "Signing in");
   ButtonSound();
 }
 
 void MainMenuUI::OnAboutButtonPress() {
-  Open(Screen(&HCUIManager::aboutUI), "about");
+  Open(Screen(&HCUIManager::aboutUI), "about", "The about page");
   ButtonSound();
 }
 
@@ -121,11 +121,11 @@ void MainMenuUI::OnPlayButtonPress() {
 
 void MainMenuUI::OnProfileButtonPress() {
   auto* hc = HCUIManager::Instance;
-  if (hc && hc->IsInternetConnected()) Open(hc->profileUI ? hc->profileUI->gameObject() : nullptr, "profile");
+  if (hc && hc->IsInternetConnected()) Open(hc->profileUI ? hc->profileUI->gameObject() : nullptr, "profile", "Your profile");
 }
 
-void MainMenuUI::OnLumoraButtonPress() { Open(Screen(&HCUIManager::lumoraUI), "games hub"); }
+void MainMenuUI::OnLumoraButtonPress() { Open(Screen(&HCUIManager::lumoraUI), "games hub", "More games"); }
 
-void MainMenuUI::OnCompetitionPress() { Open(Screen(&HCUIManager::competitionManager), "competition"); }
+void MainMenuUI::OnCompetitionPress() { Open(Screen(&HCUIManager::competitionManager), "competition", "Competitions"); }
 
 }  // namespace Orvane::Common::UI

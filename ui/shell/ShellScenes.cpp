@@ -37,6 +37,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebSystem.h"
@@ -69,6 +70,7 @@
 #include "ui/push/PushMessagingNotification.h"
 #include "ui/push/PushNotificationHL.h"
 #include "ui/shell/BossPlaceholder.h"
+#include "ui/shell/Chip.h"
 #include "ui/shell/ForceUpdateUI.h"
 #include "ui/shell/GameplayUI.h"
 #include "ui/shell/GeoCountry.h"
@@ -143,6 +145,7 @@ void BuildPopup(World& w, HCUIManager* hc, engine::Transform* root) {
   popup->titleText = uikit::Label(w, "Title", T(box), "", {0, 250}, {800, 100}, 60);
   popup->messageText = uikit::Label(w, "Message", T(box), "", {0, 60}, {800, 260}, 44);
   auto* ok = uikit::MakeButton(w, "OK", T(box), "OK", {-200, -240}, {340, 140}, [popup] { popup->OnOkButtonPress(); });
+  engine::KeyShortcut::Add(ok->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   auto* cancel = uikit::MakeButton(w, "Cancel", T(box), "Cancel", {200, -240}, {340, 140},
                                    [popup] { popup->OnCancelButtonPress(); });
   popup->okButton = ok->gameObject();
@@ -171,6 +174,10 @@ void BuildOverlays(World& w, HCUIManager* hc, engine::Transform* root) {
   // A failed start-up step waits here for the player.
   auto* retry = uikit::MakeButton(w, "Try Again", T(loading), "Try again", {0, -520}, {440, 140},
                                   [hc] { hc->OnTryAgainButtonPress(); });
+  engine::KeyShortcut::Add(retry->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
+  // Shown with the button: what a child can do about it.
+  uikit::Label(w, "Try Again Hint", T(retry->gameObject()),
+               "Can't reach the game server. Check the internet and press Try again.", {0, 170}, {900, 160}, 44);
   retry->gameObject()->SetActive(false);
   hc->tryAgainButton = retry->gameObject();
   loading->SetActive(false);
@@ -241,11 +248,13 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* menu = go->AddComponent<MainMenuUI>();
   // The play button comes first: the menu scene takes the first button here.
   auto* play = uikit::MakeButton(w, "Play", T(go), "Play", {0, -300}, {600, 200}, [menu] { menu->OnPlayButtonPress(); });
+  engine::KeyShortcut::Add(play->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   menu->playButton = play->gameObject();
   menu->coinsText = uikit::Label(w, "Coins Text", T(go), "0", {380, 880}, {260, 90}, 48);
   menu->coinsText->gameObject()->AddComponent<cointext>();
   menu->tokariText = uikit::Label(w, "Tokari Text", T(go), "0", {380, 790}, {260, 90}, 40);
   menu->levelNumberText = uikit::Label(w, "Level Text", T(go), "Level 1", {-300, 880}, {400, 90}, 52);
+  for (engine::Text* label : {menu->coinsText, menu->tokariText, menu->levelNumberText}) uikit::ChipBehind(label);
   auto* dots = uikit::Node(w, "Level Dots", T(go), {-300, 790}, {400, 60});
   for (int i = 0; i < 5; ++i) {
     menu->levelsIndicator[i] = uikit::Picture(w, "Dot " + std::to_string(i + 1), T(dots), {-160.0f + 80.0f * i, 0},
@@ -283,6 +292,7 @@ void BuildGameplayUI(World& w, HCUIManager* hc, engine::Transform* root) {
   fill->SetFillAmount(0);
   ui->levelProgressbar = fill;
   ui->coinsText = uikit::Label(w, "Coins", T(go), "0", {420, 900}, {200, 80}, 44);
+  uikit::ChipBehind(ui->coinsText);
   go->SetActive(false);
   hc->gameplayUI = ui;
 }
@@ -293,7 +303,10 @@ void BuildLevelSelection(World& w, HCUIManager* hc, engine::Transform* root) {
   auto* screen = go->AddComponent<LevelSelectionUI>();
   uikit::Panel(w, "Background", T(go), Color{0.95f, 0.95f, 1, 1}, true);
   uikit::Label(w, "Title", T(go), "Levels", {0, 800}, {800, 120}, 64);
-  uikit::MakeButton(w, "Back", T(go), "Back", {0, -800}, {400, 140}, [screen] { screen->OnBackButtonPress(); });
+  engine::KeyShortcut::Add(
+      uikit::MakeButton(w, "Back", T(go), "Back", {0, -800}, {400, 140}, [screen] { screen->OnBackButtonPress(); })
+          ->gameObject(),
+      {engine::KeyCode::Escape});
   go->SetActive(false);
   hc->levelSelectionUI = screen;
 }
@@ -338,6 +351,7 @@ TopicSpinner* BuildSpinner(World& w, MenuManager* manager) {
   auto* bigger = result->gameObject()->AddComponent<ImageButBigger>();
   bigger->menuManager = manager;
   result->onClick.AddListener(bigger, [bigger] { bigger->ResetMe(); });
+  engine::KeyShortcut::Add(result->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
   result->gameObject()->SetActive(false);
   spinner->imageButBigger = result->gameObject();
   go->SetActive(false);
@@ -430,6 +444,7 @@ void BuildMenuScene(World& w) {
   fill->AddComponent<engine::Image>()->raycastTarget = false;
   bar->levelBar = fillRect;
   bar->levelTextUI = uikit::Label(w, "Level Bar Text", T(barGo), "Level 1", {0, 70}, {400, 60}, 40);
+  uikit::ChipBehind(bar->levelTextUI.get());
 
   // The daily warm-up switch.
   auto* warmupButton = uikit::MakeButton(w, "Warm-up", T(canvas), "Daily warm-up", {0, -480}, {520, 100}, nullptr);

@@ -22,7 +22,8 @@ namespace uikit {
 // The game's colours: bright, friendly and high in contrast for young
 // readers.
 namespace theme {
-inline constexpr engine::Color kButton{0.20f, 0.45f, 0.92f, 1.0f};
+// Deep enough a blue for white letters at 5 : 1.
+inline constexpr engine::Color kButton{0.16f, 0.40f, 0.85f, 1.0f};
 inline constexpr engine::Color kButtonText{1.0f, 1.0f, 1.0f, 1.0f};
 // The rounded button picture the renderer's art paints.
 inline constexpr const char* kButtonSprite = "button";

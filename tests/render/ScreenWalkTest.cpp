@@ -1,0 +1,162 @@
+// Every screen the game can reach, looked at in the window at the three
+// window sizes a family meets (a phone-shaped window, a landscape monitor,
+// a small window): no two texts or buttons on top of each other, none
+// leaving the window or spilling out of its box, every text at 4.5 : 1 or
+// more against what lies behind it. The walk finds the menu's buttons by
+// itself, so a screen added behind a new button is walked too.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/ChildProcess.h"
+#include "engine/render/Window.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kSizes[] = {"540x960", "1280x720", "360x640"};
+
+class ScreenWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (auto xvfb = engine::platform::ChildProcess::FindProgram("xvfb-run")) {
+      prefix_ = xvfb->string() + " -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 ";
+    } else if (!engine::Window::DisplayAvailable()) {
+      GTEST_SKIP() << "no display and no xvfb-run: install xvfb to run the render tests";
+    }
+    if (!fs::exists(fs::path(GLYPHDASH_BIN_DIR) / "glyphdash")) FAIL() << "build the glyphdash target first";
+    dir_ = fs::temp_directory_path() / ("glyphdash-walk-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // The audits of one windowed run, in order, each from a fresh data folder. Seed 3 makes the spinner land
+  // on a topic, so the flow reaches a tournament race.
+  std::vector<Json> Run(const std::string& name, const std::string& size, const std::string& script, int* code) {
+    fs::path file = dir_ / (name + ".txt");
+    std::ofstream(file) << script;
+    std::string cmd = prefix_ + std::string(GLYPHDASH_BIN_DIR) + "/glyphdash --offline --seed 3 --data-dir " +
+                      (dir_ / ("data-" + name + "-" + size)).string() + " --window " + size + " --script " + file.string() +
+                      " 2>" + (dir_ / "stderr.txt").string();
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {};
+    std::array<char, 4096> buf{};
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    int status = pclose(p);
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<Json> audits;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] != '{') continue;
+      Json j = Json::parse(line, nullptr, false);
+      if (!j.is_discarded() && j["render"].contains("audit")) audits.push_back(j["render"]["audit"]);
+    }
+    return audits;
+  }
+  std::string Stderr() const {
+    std::ifstream e(dir_ / "stderr.txt");
+    std::string s((std::istreambuf_iterator<char>(e)), {});
+    return s.size() > 2000 ? s.substr(s.size() - 2000) : s;
+  }
+  void ExpectClean(const std::vector<Json>& audits, const std::string& size, size_t expected) {
+    EXPECT_EQ(audits.size(), expected) << "screens audited at " << size;
+    for (const Json& a : audits) {
+      SCOPED_TRACE(size + " " + a["label"].get<std::string>());
+      EXPECT_GT(a["items"].get<int>(), 0) << "nothing seen";
+      for (const auto& f : a["findings"]) ADD_FAILURE() << f.get<std::string>();
+    }
+  }
+
+  std::string prefix_;
+  fs::path dir_;
+};
+
+constexpr const char* kMenu = "until /menu/playInteractable true 20\nwait 0.5\n";
+
+// The game's way through: a warm-up with a wrong key, its result, the
+// spinner, a tournament race, its question and a boss fight.
+constexpr const char* kFlow =
+    "key return\n"
+    "until /race/started true 30\n"
+    "type \"zq\" 8\n"
+    "audit race-with-wrong-key\n"
+    "dump\n"
+    "type-sentence 14\n"
+    "until /race/hasWon true 30\n"
+    "wait 1.5\n"
+    "audit results\n"
+    "dump\n"
+    "key return\n"
+    "until /scene \"Menu\" 20\n"
+    "until /menu/playInteractable true 20\n"
+    // Fixed waits keep the frames, and so the spinner's draw, the same at
+    // every size.
+    "wait 8\n"
+    "key return\n"
+    "until /spinner/shown true 5\n"
+    "until /spinner/resultShown true 30\n"
+    "wait 0.5\n"
+    "audit spinner-result\n"
+    "dump\n"
+    "key return\n"
+    "until /race/started true 60\n"
+    "type-sentence 14\n"
+    "until /race/hasWon true 30\n"
+    "wait 1\n"
+    "key return\n"
+    "until /question/shown true 20\n"
+    "wait 0.5\n"
+    "audit question\n"
+    "dump\n"
+    "key 1\n"
+    "wait 1\n"
+    "audit answered\n"
+    "dump\n"
+    "load Boss\n"
+    "until /scene \"Boss\" 5\n"
+    "wait 1.5\n"
+    "audit boss-fight\n"
+    "dump\n";
+
+TEST_F(ScreenWalkTest, NothingOverlapsLeavesTheWindowOrReadsFaintlyOnAnyScreen) {
+  // The menu's buttons, as the game shows them.
+  int code = -1;
+  std::vector<Json> first = Run("discover", kSizes[0], std::string(kMenu) + "audit menu\ndump\n", &code);
+  ASSERT_EQ(code, 0) << Stderr();
+  ASSERT_EQ(first.size(), 1u);
+  std::vector<std::string> buttons;
+  for (const auto& b : first[0]["buttons"]) {
+    std::string name = b.get<std::string>();
+    // Play starts the flow walked below.
+    if (name != "Play" && std::find(buttons.begin(), buttons.end(), name) == buttons.end()) buttons.push_back(name);
+  }
+  ASSERT_GE(buttons.size(), 4u) << first[0].dump();
+
+  for (const char* size : kSizes) {
+    // Each button of the menu, and back (Escape, as a child would).
+    std::string walk = std::string(kMenu) + "audit menu\ndump\n";
+    for (const std::string& b : buttons)
+      walk += "click \"" + b + "\"\nwait 0.6\naudit \"after " + b + "\"\ndump\nkey escape\nwait 0.4\n" + kMenu;
+    std::vector<Json> audits = Run("walk", size, walk, &code);
+    ASSERT_EQ(code, 0) << size << "\n" << Stderr();
+    ExpectClean(audits, size, buttons.size() + 1);
+
+    audits = Run("flow", size, std::string(kMenu) + kFlow, &code);
+    ASSERT_EQ(code, 0) << size << "\n" << Stderr();
+    ExpectClean(audits, size, 6);
+  }
+}
+
+}  // namespace
