@@ -51,8 +51,8 @@ ProgressUI* BuildProgressScreen(engine::World& w, engine::Transform* parent) {
   ui->emptyText = uikit::Label(w, "Empty Text", t, "Race to see your progress here!", {0, 580}, {900, 80}, 44);
   ui->bestText = uikit::Label(w, "Best Text", t, "", {0, 80}, {1000, 70}, 42);
 
-  uikit::Label(w, "Keys Caption", t, "Keys you miss most are red", {0, -10}, {1000, 60}, 36);
-  auto* board = uikit::Node(w, "Heat Map", t, {0, -180}, {1040, 330});
+  uikit::Label(w, "Keys Caption", t, "Keys you miss most are red", {0, 15}, {1000, 60}, 36);
+  auto* board = uikit::Node(w, "Heat Map", t, {0, -215}, {1040, 330});
   board->AddComponent<engine::Image>()->color = {0.35f, 0.38f, 0.45f, 1};
   for (int row = 0; row < 3; ++row) {
     const std::string letters = kRows[row];
@@ -65,8 +65,8 @@ ProgressUI* BuildProgressScreen(engine::World& w, engine::Transform* parent) {
       ui->keyImages[key] = cap;
     }
   }
-  ui->weakKeysText = uikit::Label(w, "Weak Keys Text", t, "", {0, -400}, {1000, 70}, 44);
-  ui->practiceButton = uikit::MakeButton(w, "Practise", t, "Practise my weak keys", {0, -560}, {700, 140},
+  ui->weakKeysText = uikit::Label(w, "Weak Keys Text", t, "", {0, -435}, {1000, 70}, 44);
+  ui->practiceButton = uikit::MakeButton(w, "Practise", t, "Practise my weak keys", {0, -590}, {700, 140},
                                          [ui] { ui->Practise(); });
   uikit::MakeButton(w, "Back", t, "Back", {0, -800}, {400, 120}, [ui] { ui->Back(); });
   go->SetActive(false);

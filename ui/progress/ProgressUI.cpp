@@ -46,10 +46,10 @@ void ProgressUI::Refresh() {
   const bool none = summary_.wpm.empty();
   if (auto* t = emptyText.get()) t->gameObject()->SetActive(none);
   if (auto* t = wpmCaption.get()) {
-    t->text = none ? "Speed (words a minute)" : "Speed: your average is " + Rounded(summary_.averageWpm) + " words a minute";
+    t->text = none ? "Speed (words a minute)" : "Speed: your average (orange) is " + Rounded(summary_.averageWpm) + " words a minute";
   }
   if (auto* t = accuracyCaption.get()) {
-    t->text = none ? "Keys right first time" : "Keys right first time: your average is " + Percent(summary_.averageAccuracy);
+    t->text = none ? "Keys right first time" : "Keys right first time: average (orange) " + Percent(summary_.averageAccuracy);
   }
   if (auto* t = bestText.get()) {
     t->text = summary_.best ? "Best race: " + Rounded(summary_.best->wpm) + " words a minute, " +

@@ -258,7 +258,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   uikit::MakeButton(w, "About", T(go), "About", {380, -800}, {260, 140}, [menu] { menu->OnAboutButtonPress(); });
   uikit::MakeButton(w, "Games", T(go), "Games", {-260, -630}, {300, 120}, [menu] { menu->OnLumoraButtonPress(); });
   uikit::MakeButton(w, "Competition", T(go), "Compete", {260, -630}, {300, 120}, [menu] { menu->OnCompetitionPress(); });
-  uikit::MakeButton(w, "Progress", T(go), "My progress", {0, -480}, {460, 100}, [] { OpenProgressScreen(); });
+  uikit::MakeButton(w, "Progress", T(go), "My progress", {380, 560}, {260, 100}, [] { OpenProgressScreen(); });
   menu->authButton =
       uikit::MakeButton(w, "Sign In", T(go), "Sign in", {380, 680}, {260, 100}, [menu] { menu->OnAuthButtonPress(); })
           ->gameObject();
