@@ -121,7 +121,8 @@ TEST(PackedSheetRules, ThePackedSheetKeepsTheContentRules) {
       {"no digits in sentences",
        [&] {
          for (const auto& r : s.rows) {
-           if (std::any_of(r.f[2].begin(), r.f[2].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+           if (std::any_of(r.f[2].begin(), r.f[2].end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
              return std::to_string(r.line);
            }
          }
@@ -157,7 +158,8 @@ TEST(PackedSheetRules, ThePackedSheetKeepsTheContentRules) {
              false);
          std::set<std::string> sentences;
          for (const auto& r : s.rows) sentences.insert(Plain(r.f[2]));
-         if (!race.is_object() || race.value("warmUpSentences", nlohmann::json::array()).empty()) return std::string("no warm-ups");
+         if (!race.is_object() || race.value("warmUpSentences", nlohmann::json::array()).empty())
+           return std::string("no warm-ups");
          for (const auto& w : race["warmUpSentences"]) {
            if (sentences.count(Plain(w.get<std::string>()))) return w.get<std::string>();
          }

@@ -14,8 +14,8 @@
 
 namespace {
 
-using race_test::RaceTest;
 using Orvane::Common::UI::ProgressUI;
+using race_test::RaceTest;
 
 // A race of `text`; the letters in `missed` had a wrong first press.
 RaceRecord Race(const std::string& text, const std::string& missed, double wpm) {
@@ -58,8 +58,8 @@ TEST_F(ProgressScreenTest, TheHeatMapColoursEachLetterByHowOftenItsFirstPressWas
     const char* key;
     engine::Color colour;
   };
-  for (const Case& c : {Case{"q", {0.90f, 0.20f, 0.18f, 1}}, Case{"e", {0.22f, 0.75f, 0.35f, 1}},
-                        Case{"z", progress::kUntypedKey}}) {
+  for (const Case& c :
+       {Case{"q", {0.90f, 0.20f, 0.18f, 1}}, Case{"e", {0.22f, 0.75f, 0.35f, 1}}, Case{"z", progress::kUntypedKey}}) {
     const engine::Color got = ui->keyImages.at(c.key)->color;
     EXPECT_NEAR(got.r, c.colour.r, 1e-5f) << c.key;
     EXPECT_NEAR(got.g, c.colour.g, 1e-5f) << c.key;
@@ -93,8 +93,8 @@ TEST_F(ProgressScreenTest, WithoutRacesTheScreenSaysSoAndOffersNoPractice) {
 }
 
 TEST_F(ProgressScreenTest, WeakKeysNeedThreePressesAndAMissAndRankByMissRate) {
-  std::vector<progress::KeyTally> keys = {
-      {"a", 10, 1}, {"b", 2, 2}, {"c", 4, 2}, {"d", 8, 4}, {"e", 30, 0}, {"f", 20, 2}, {"g", 10, 1}};
+  std::vector<progress::KeyTally> keys = {{"a", 10, 1}, {"b", 2, 2},  {"c", 4, 2}, {"d", 8, 4},
+                                          {"e", 30, 0}, {"f", 20, 2}, {"g", 10, 1}};
   // c and d miss half their presses (d more often); a, f and g a tenth (f
   // more often, then a before g); b has too few presses.
   EXPECT_EQ(progress::WeakestKeys(keys), (std::vector<std::string>{"d", "c", "f"}));

@@ -59,15 +59,15 @@ ProgressUI* BuildProgressScreen(engine::World& w, engine::Transform* parent) {
     const float x0 = -50.0f * static_cast<float>(letters.size() - 1) + 25.0f * static_cast<float>(row);
     for (size_t i = 0; i < letters.size(); ++i) {
       const std::string key(1, letters[i]);
-      auto* cap = uikit::Picture(w, "Key " + key, board->transform(), {x0 + 100.0f * static_cast<float>(i), 105.0f - 105.0f * row},
-                                 {90, 95});
+      auto* cap = uikit::Picture(w, "Key " + key, board->transform(),
+                                 {x0 + 100.0f * static_cast<float>(i), 105.0f - 105.0f * row}, {90, 95});
       uikit::Label(w, "Letter", cap->transform(), key, {0, 0}, {90, 95}, 48)->color = {0.1f, 0.1f, 0.15f, 1};
       ui->keyImages[key] = cap;
     }
   }
   ui->weakKeysText = uikit::Label(w, "Weak Keys Text", t, "", {0, -435}, {1000, 70}, 44);
-  ui->practiceButton = uikit::MakeButton(w, "Practise", t, "Practise my weak keys", {0, -590}, {700, 140},
-                                         [ui] { ui->Practise(); });
+  ui->practiceButton =
+      uikit::MakeButton(w, "Practise", t, "Practise my weak keys", {0, -590}, {700, 140}, [ui] { ui->Practise(); });
   uikit::MakeButton(w, "Back", t, "Back", {0, -800}, {400, 120}, [ui] { ui->Back(); });
   go->SetActive(false);
   return ui;

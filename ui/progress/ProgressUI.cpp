@@ -41,15 +41,18 @@ void ProgressUI::Practise() {
 void ProgressUI::Refresh() {
   summary_ = progress::Summarise(RaceStatsBook::All());
   weakKeys_ = progress::WeakestKeys(summary_.keys);
-  practiceSentence_ = weakKeys_.empty() ? std::string() : progress::WeakKeysSentence(PracticeRace::SheetSentences(), weakKeys_);
+  practiceSentence_ =
+      weakKeys_.empty() ? std::string() : progress::WeakKeysSentence(PracticeRace::SheetSentences(), weakKeys_);
 
   const bool none = summary_.wpm.empty();
   if (auto* t = emptyText.get()) t->gameObject()->SetActive(none);
   if (auto* t = wpmCaption.get()) {
-    t->text = none ? "Speed (words a minute)" : "Speed: your average (orange) is " + Rounded(summary_.averageWpm) + " words a minute";
+    t->text = none ? "Speed (words a minute)"
+                   : "Speed: your average (orange) is " + Rounded(summary_.averageWpm) + " words a minute";
   }
   if (auto* t = accuracyCaption.get()) {
-    t->text = none ? "Keys right first time" : "Keys right first time: average (orange) " + Percent(summary_.averageAccuracy);
+    t->text =
+        none ? "Keys right first time" : "Keys right first time: average (orange) " + Percent(summary_.averageAccuracy);
   }
   if (auto* t = bestText.get()) {
     t->text = summary_.best ? "Best race: " + Rounded(summary_.best->wpm) + " words a minute, " +
@@ -86,7 +89,8 @@ void ProgressUI::Plot(engine::GameObject* area, const std::vector<double>& value
   const engine::Vector2 size = engine::RectTransform::Ensure(area)->sizeDelta();
   const float w = size.x - 60, h = size.y - 40;
   auto at = [&](size_t i, double v) {
-    const float x = values.size() == 1 ? 0.0f : -w / 2 + w * static_cast<float>(i) / static_cast<float>(values.size() - 1);
+    const float x =
+        values.size() == 1 ? 0.0f : -w / 2 + w * static_cast<float>(i) / static_cast<float>(values.size() - 1);
     const float y = -h / 2 + h * static_cast<float>(std::clamp(v / top, 0.0, 1.0));
     return engine::Vector2{x, y};
   };

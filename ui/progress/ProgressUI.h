@@ -24,7 +24,7 @@ class ProgressUI : public engine::MonoBehaviour {
   // The screen of the app controller now running (none once it is gone).
   static inline engine::Ref<ProgressUI> Instance;
 
-  engine::Ref<engine::GameObject> wpmChart;       // the charts' plotting areas
+  engine::Ref<engine::GameObject> wpmChart;  // the charts' plotting areas
   engine::Ref<engine::GameObject> accuracyChart;
   engine::Ref<engine::Text> wpmCaption;
   engine::Ref<engine::Text> accuracyCaption;
