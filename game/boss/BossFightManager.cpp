@@ -21,6 +21,7 @@
 #include "game/boss/AnimationEvents.h"
 #include "game/boss/BossLevelComplete.h"
 #include "game/content/APIManager.h"
+#include "game/progress/RaceStatsReporter.h"
 #include "game/race/GameManager.h"
 #include "game/race/PlayerManager.h"
 #include "game/race/Shaker.h"
@@ -107,6 +108,7 @@ void BossFightManager::Start() {
   if (cameraMonster) monsterCameraRotation_ = cameraMonster->transform()->eulerAngles();
   currentSentence = api->topic.empty() ? kFallbackWord : api->topic;
   letterIndex = 0;
+  keyRecorder_.Begin(race_stats::Now());
   ShowWord();
 
   attackWaitDuration = GetAttackWaitDuration() + 1;
@@ -164,6 +166,7 @@ void BossFightManager::AddLetter(const std::string& key) {
   if (letterIndex >= static_cast<int>(text::Length(currentSentence))) return;
   std::string s = text::ToLower(text::At(currentSentence, static_cast<size_t>(letterIndex)));
   bool correct = key == s || (s == "'" && (key == "\u2018" || key == "\u2019"));
+  keyRecorder_.Typed(s, correct, race_stats::Now());
   if (correct) {
     GetNextLetter();
   } else {
@@ -294,6 +297,7 @@ void BossFightManager::HurtEnemy() {
     Show(fakeKeyboard, false);
     Show(keyboardBtn, false);
     isEnemyDead = true;
+    KeepKeyRecord();
     PlayerManager* pm = PlayerManager::Instance;
     if (APIManager* api = APIManager::Instance) api->CoinRequestEndOfBoss(pm ? pm->bossData.numberOfTries : 0);
     if (pm) {
@@ -371,6 +375,7 @@ void BossFightManager::UserDead() {
     deadRotation_.z = targetDeadRotationZ;
   }
   isUserDead = true;
+  KeepKeyRecord();
   if (cameraMonster) cameraMonster->gameObject()->SetActive(false);
   Show(mainCameraParent, true);
   Show(wordBox, false);
@@ -397,6 +402,11 @@ engine::Routine BossFightManager::PlayerWin() {
   engine::platform::GameAnalytics::Get().NewDesignEvent("Boss_Level_Complete");
   co_await engine::WaitForSeconds(2);
   if (bossLevelComplete) bossLevelComplete->ShowWin(coinsIncreasedBy);
+}
+
+void BossFightManager::KeepKeyRecord() {
+  RaceStatsReporter::Keep(keyRecorder_.Finish("boss", race_stats::UnixSeconds(), keyRecorder_.Wpm()));
+  keyRecorder_.Begin(race_stats::Now());
 }
 
 void BossFightManager::SetCoinsIncreasedByTo(int coins) { coinsIncreasedBy = coins; }

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "game/boss/Heart.h"
 #include "game/boss/HeartData.h"
+#include "game/progress/KeyRecord.h"
 
 namespace engine {
 class Animator;
@@ -165,6 +166,9 @@ class BossFightManager : public engine::MonoBehaviour {
   float PlayerCpm() const;
   std::string DrawWord();
   void ShowWord();
+  void KeepKeyRecord();
+
+  KeyRecorder keyRecorder_;  // the per-key record of this fight
 
   engine::Vector3 monsterCameraRotation_{0, 0, 0};
   engine::Vector3 deadRotation_{0, 0, 0};

@@ -26,6 +26,7 @@
 #include "game/content/EconomyReport.h"
 #include "game/content/PackedAssets.h"
 #include "game/content/PendingCoins.h"
+#include "game/progress/RaceStatsReporter.h"
 #include "game/race/GameManager.h"
 #include "game/race/PlayerManager.h"
 #include "game/race/TournamentManager.h"
@@ -687,6 +688,7 @@ void APIManager::MakeOnlineRequest(const std::string& json) {
 void APIManager::SendWaitingReports() {
   if (HCUIManager::IsOfflineVersion) return;
   for (const PendingReport& r : PendingCoins::TakeToSend(kResendAtOnce)) PostCoinReport(r, false);
+  RaceStatsReporter::SendWaiting(Web());
   if (PendingXp() > 0) {
     const int device = PlayerManager::Instance ? PlayerManager::Instance->playerData.xp : 0;
     SendWaitingXp(std::max(0, device - std::max(0, PendingXp() - xpGainsOnTheirWay)));

@@ -22,6 +22,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
+#include "game/progress/PracticeRace.h"
+#include "game/progress/RaceStatsReporter.h"
 #include "game/race/CountdownHandler.h"
 #include "game/race/EnemyAI.h"
 #include "game/race/NameFollow.h"
@@ -142,6 +144,11 @@ std::string GameManager::PickSentence() {
   int dailyWarmup = engine::PlayerPrefs::GetInt("DAILYWARMUP", 1);
 
   if (api->isDebugListSelected) return NonEmptySentence(api->GetDebugSentence());
+  // The weak-keys practice from the progress screen races as a warm-up.
+  if (auto practice = PracticeRace::TakeSentence()) {
+    isTutorial = true;
+    return NonEmptySentence(*practice);
+  }
   // The competition game: one race on a topic drawn from the sheet, no warm-up.
   if (Orvane::Common::UI::CompetitionGame::IsRunning()) {
     isCompetition = true;
@@ -302,6 +309,7 @@ void GameManager::AddLetter(const std::string& key) {
   if (letterIndex >= static_cast<int>(text::Length(sentence))) return;  // running to the finish
   std::string s = text::At(sentence, static_cast<size_t>(letterIndex));
   bool correct = key == text::ToLower(s) || (s == "'" && (key == "\u2018" || key == "\u2019"));
+  keyRecorder.Typed(text::ToLower(s), correct, race_stats::Now());
   if (correct) {
     GetNextLetter();
   } else {
@@ -409,6 +417,7 @@ void GameManager::EndOfSentence() {
     pd.cpm = static_cast<float>(std::trunc(sumC / static_cast<double>(pd.listOfCPM.size())));
   }
   if (tm) tm->tournamentWpm.push_back(r);
+  RaceStatsReporter::Keep(keyRecorder.Finish("race", race_stats::UnixSeconds(), wpm));
   // A child reads "37", not "37.46".
   if (wpmCertificateText) wpmCertificateText->text = std::to_string(std::lround(r));
   if (pm && r > pm->playerData.wpmHighest) {
@@ -424,6 +433,7 @@ void GameManager::EndOfSentence() {
 void GameManager::StartRace() {
   if (PlayerManager::Instance) PlayerManager::Instance->SavePlayerData();
   started = true;
+  keyRecorder.Begin(race_stats::Now());
   if (userPositionText) userPositionText->gameObject()->SetActive(true);
   Show(coinsGo, false);
   if (TournamentManager* tm = TournamentManager::Instance) {

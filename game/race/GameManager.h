@@ -9,6 +9,7 @@
 #include "engine/core/StaticReset.h"
 #include "engine/core/TouchScreenKeyboard.h"
 #include "engine/core/World.h"
+#include "game/progress/KeyRecord.h"
 #include "game/race/Enemy.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ class GameManager : public engine::MonoBehaviour {
   // Every wrong key of this race: the competition's accuracy, and a view
   // flashes each one.
   int wrongLetters = 0;
+  KeyRecorder keyRecorder;  // the per-key record of this race
   bool isCompetition = false;  // a competition race: one race, no question, its score reported
   std::vector<bool> inputResults;
   engine::TouchScreenKeyboard* keyboard = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "game/content/APIManager.h"
 #include "game/content/PendingCoins.h"
+#include "game/progress/RaceStatsBook.h"
 #include "game/race/PlayerData.h"
 #include "game/race/PlayerManager.h"
 #include "ui/profile/ProfileAPI.h"
@@ -34,6 +35,7 @@ void DeletePlayerFiles() {
   // leaving.
   files.Delete(APIManager::PendingXpSaveID);
   PendingCoins::Forget();
+  RaceStatsBook::Forget();
 }
 
 void ForgetProfile() {

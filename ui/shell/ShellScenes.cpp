@@ -64,6 +64,8 @@
 #include "ui/account/AccountScreens.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/profile/ProfileScreen.h"
+#include "ui/progress/ProgressScreen.h"
+#include "ui/progress/ProgressUI.h"
 #include "ui/profile/ProfileUI.h"
 #include "ui/push/EventsManager.h"
 #include "ui/push/GAInit.h"
@@ -271,6 +273,7 @@ void BuildMainMenu(World& w, HCUIManager* hc, engine::Transform* root) {
   uikit::MakeButton(w, "About", T(go), "About", {380, -800}, {260, 140}, [menu] { menu->OnAboutButtonPress(); });
   uikit::MakeButton(w, "Games", T(go), "Games", {-260, -630}, {300, 120}, [menu] { menu->OnLumoraButtonPress(); });
   uikit::MakeButton(w, "Competition", T(go), "Compete", {260, -630}, {300, 120}, [menu] { menu->OnCompetitionPress(); });
+  uikit::MakeButton(w, "Progress", T(go), "My progress", {380, 560}, {260, 100}, [] { OpenProgressScreen(); });
   menu->authButton =
       uikit::MakeButton(w, "Sign In", T(go), "Sign in", {380, 680}, {260, 100}, [menu] { menu->OnAuthButtonPress(); })
           ->gameObject();
@@ -378,6 +381,7 @@ void BuildAppController(World& w) {
   BuildSettingsScreens(w, hc, T(root));
   hc->forceUpdateUI = hc->config->forceUpdateUI;
   hc->profileUI = BuildProfileScreen(w, T(root));
+  BuildProgressScreen(w, T(root));
   hc->ftueManager = BuildFTUEScreen(w, T(root));
   BuildAccountScreens(w, hc, T(root));
   BuildCompetitionScreen(w, hc, T(root));
@@ -667,6 +671,7 @@ void RegisterShellInspector() {
   engine::Inspector::Register("loading", LoadingState);
   RegisterConfigInspector();
   engine::Inspector::Register("profile", ProfileState);
+  engine::Inspector::Register("progress", ProgressState);
   engine::Inspector::Register("ftue", FtueState);
   engine::Inspector::Register("forceUpdate", ForceUpdateState);
   engine::Inspector::Register("network", NetworkState);
