@@ -8,6 +8,7 @@
 #include "server/ContentService.h"
 #include "server/EconomyService.h"
 #include "server/OnboardingService.h"
+#include "server/OnboardingWeekService.h"
 #include "server/ProfileService.h"
 #include "server/ReferralService.h"
 #include "server/ServerConfig.h"
@@ -56,6 +57,7 @@ class HttpApi {
     // Optional, so that a server without it still builds its routes.
     ReferralService* referral = nullptr;
     CompetitionService* competition = nullptr;  // none: the competitions' routes are off
+    OnboardingWeekService* onboardingWeek = nullptr;  // none: the week-1 reward's routes are off
   };
 
   HttpApi(Services services, const ServerConfig& config);

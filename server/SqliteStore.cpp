@@ -9,6 +9,7 @@
 
 #include "server/SqliteRefreshTokens.h"
 #include "server/CompetitionSchema.h"
+#include "server/OnboardingWeekSchema.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 
@@ -183,7 +184,7 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
 const std::vector<SqliteMigration>& SqliteStore::Migrations() {
   static const std::vector<SqliteMigration> migrations = {
       {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaRefreshChains}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds},
-      {6, kSchemaSiblingsAndReferrals}, {7, kCompetitionSchema}};
+      {6, kSchemaSiblingsAndReferrals}, {7, kCompetitionSchema}, {8, kOnboardingWeekSchema}};
   return migrations;
 }
 

@@ -28,6 +28,7 @@
 #include "server/HangUpWatcher.h"
 #include "server/HttpApi.h"
 #include "server/OnboardingService.h"
+#include "server/OnboardingWeekService.h"
 #include "server/MailOutbox.h"
 #include "server/ProfileService.h"
 #include "server/ReloadControl.h"
@@ -195,7 +196,17 @@ int main(int argc, char** argv) {
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
-  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral, &competitions->service()},
+  std::unique_ptr<server::OnboardingWeekStore> weekStore;
+  try {
+    weekStore = std::make_unique<server::OnboardingWeekStore>(db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 1;
+  }
+  server::OnboardingWeekService week(*service, *weekStore, onboarding, config,
+                                     server::CompetitionSetup::ClockOf(competitionOptions));
+  server::HttpApi api({*service, economy, profile, onboarding, analytics, content, &referral, &competitions->service(),
+                       &week},
                       config);
   api.Install(http);
 
