@@ -77,6 +77,7 @@
 #include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/UiKit.h"
+#include "ui/weekreward/WeekRewardScreens.h"
 #include "ui/shell/activeit.h"
 #include "ui/shell/iOSBackHandler.h"
 #include "ui/shell/reset_bar.h"
@@ -361,6 +362,7 @@ void BuildAppController(World& w) {
   hc->ftueManager = BuildFTUEScreen(w, T(root));
   BuildAccountScreens(w, hc, T(root));
   BuildCompetitionScreen(w, hc, T(root));
+  BuildWeekRewardScreens(w, hc, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
