@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/script/Inspector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -104,6 +105,42 @@ engine::GameObject* ResultScreen(World& w, const std::string& name, Transform* p
   return go;
 }
 
+engine::Inspector::Json StateOf(WeekRewardButton* button) {
+  engine::Inspector::Json j = {{"buttonShown", false}, {"status", ""}};
+  if (!button) return j;
+  j["buttonShown"] = button->gameObject()->activeInHierarchy();
+  j["status"] = button->status();
+  j["countdown"] = button->remainingTimerText && button->remainingTimerText->timeText
+                       ? button->remainingTimerText->timeText->text
+                       : "";
+  j["missedShown"] = button->missedReward && button->missedReward->activeInHierarchy();
+  DaysListUI* list = button->daysListUI;
+  j["listShown"] = list && list->gameObject()->activeInHierarchy();
+  auto tasks = engine::Inspector::Json::array();
+  if (list) {
+    for (int d = 0; d < WeekRewardRules::TASKS; ++d) {
+      const Task* t = list->tasks[static_cast<size_t>(d)];
+      if (!t) continue;
+      tasks.push_back({{"key", WeekRewardRules::TASK_KEYS[static_cast<size_t>(d)]},
+                       {"day", t->day},
+                       {"state", WeekRewardRules::Name(t->state())}});
+    }
+    j["listCountdown"] = list->remainingTimerText && list->remainingTimerText->timeText
+                             ? list->remainingTimerText->timeText->text
+                             : "";
+    j["redeemShown"] = list->redeemButton && list->redeemButton->activeInHierarchy();
+    j["redeemedShown"] = list->redeemRewardUI && list->redeemRewardUI->activeInHierarchy();
+    j["rewardName"] = list->rewardName;
+    if (const DailyQuestDetail* card = list->tasks[0] ? list->tasks[0]->dailyQuestDetail : nullptr) {
+      j["detail"] = {{"shown", card->gameObject()->activeInHierarchy()},
+                     {"day", card->shownDay()},
+                     {"title", card->titleText ? card->titleText->text : ""}};
+    }
+  }
+  j["tasks"] = tasks;
+  return j;
+}
+
 }  // namespace
 
 WeekRewardButton* BuildWeekRewardScreens(World& w, HCUIManager* hc, Transform* root) {
@@ -161,6 +198,7 @@ WeekRewardButton* BuildWeekRewardScreens(World& w, HCUIManager* hc, Transform* r
                                       &button->rewardIcon2, ftue);
   if (auto* b = buttonGo->GetComponent<engine::Button>()) b->onClick.AddListener([button] { button->OnPress(); });
   ftue->SetActive(false);
+  engine::Inspector::Register("week1", [ref = engine::Ref<WeekRewardButton>(button)] { return StateOf(ref.get()); });
   return button;
 }
 
