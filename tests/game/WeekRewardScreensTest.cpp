@@ -210,4 +210,20 @@ TEST_F(WeekRewardScreensTest, TheButtonHidesWithoutTheProfilesFlagOrARegisteredP
   EXPECT_EQ(Requests("/get-onboarding-reward-status"), 0);
 }
 
+TEST_F(WeekRewardScreensTest, ACompetitionRaceReportsItsTaskWhileTheRewardIsOffered) {
+  hc()->OnCompetitionGameEnd(30);
+  Frames(2);
+  ASSERT_EQ(Requests("/report-onboarding-task"), 1);
+  for (const auto& r : transport->requests()) {
+    if (r.url != kBackend + "/report-onboarding-task") continue;
+    const Json body = Json::parse(r.body, nullptr, false);
+    EXPECT_EQ(body.value("task", ""), "onboarding.task.weekly_competition_svl");
+    EXPECT_EQ(body.value("token", ""), "access-1");
+  }
+  ProfileAPI::profileJO = Json{{"show_onboarding_reward", false}};
+  hc()->OnCompetitionGameEnd(30);
+  Frames(2);
+  EXPECT_EQ(Requests("/report-onboarding-task"), 1);
+}
+
 }  // namespace
