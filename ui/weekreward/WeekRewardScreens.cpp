@@ -32,13 +32,13 @@ constexpr engine::Color kCard{0.15f, 0.20f, 0.42f, 1.0f};
 
 // The seven days' tasks of this game; DESIGN.md lists which key is which.
 const Quest kQuests[WeekRewardRules::TASKS] = {
+    {"Glyph Dash", "quest_race", "Finish a race", "Type a race all the way to the finish line."},
+    {"Glyph Dash", "quest_coins", "1000 coins", "End a race holding 1000 coins or more."},
     {"Glyph Dash", "quest_warmup", "Warm up", "Play the warm-up race once."},
-    {"Glyph Dash", "quest_tournament", "Finish a tournament", "Race a whole tournament to its end."},
-    {"Glyph Dash", "quest_questions", "Three right answers", "Answer three questions right."},
+    {"Glyph Dash", "quest_friend", "Bring a friend", "A friend signs up with your referral code."},
     {"Glyph Dash", "quest_boss", "Face the boss", "Fight a boss race."},
     {"Glyph Dash", "quest_clean", "A clean race", "Type a whole race without a wrong key."},
-    {"Glyph Dash", "quest_speed", "Beat your speed", "Race faster than your average speed."},
-    {"Glyph Dash", "quest_streak", "Two days in a row", "Play again a day after you played."},
+    {"Glyph Dash", "quest_competition", "Compete", "Race once in the weekly competition."},
 };
 
 engine::GameObject* Badge(World& w, const std::string& name, Transform* parent, const std::string& text,
