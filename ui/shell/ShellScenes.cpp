@@ -77,6 +77,7 @@
 #include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/UiKit.h"
+#include "ui/hub/HubScreen.h"
 #include "ui/weekreward/WeekRewardScreens.h"
 #include "ui/shell/activeit.h"
 #include "ui/shell/iOSBackHandler.h"
@@ -363,6 +364,7 @@ void BuildAppController(World& w) {
   BuildAccountScreens(w, hc, T(root));
   BuildCompetitionScreen(w, hc, T(root));
   BuildWeekRewardScreens(w, hc, T(root));
+  hc->lumoraUI = BuildHubScreen(w, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.
