@@ -17,7 +17,10 @@ namespace {
 
 engine::Transform* T(engine::GameObject* go) { return go->transform(); }
 
-constexpr engine::Color kBackdrop{0.10f, 0.08f, 0.26f, 0.98f};
+constexpr engine::Color kBackdrop{0.10f, 0.08f, 0.26f, 1.0f};
+// Until the art layer paints the games' pictures, each game has a colour.
+constexpr engine::Color kGameColours[] = {
+    {0.30f, 0.75f, 0.40f, 1}, {0.95f, 0.55f, 0.20f, 1}, {0.95f, 0.85f, 0.30f, 1}, {0.70f, 0.45f, 0.95f, 1}};
 
 engine::Inspector::Json StateOf(LumoraUI* hub) {
   engine::Inspector::Json j = {{"shown", false}, {"games", engine::Inspector::Json::array()}, {"detail", nullptr}};
@@ -55,6 +58,7 @@ engine::GameObject* BuildHubScreen(engine::World& w, engine::Transform* root) {
     auto* icon = button->gameObject()->AddComponent<GameIcon>();
     icon->lumora = hub;
     icon->iconImage = uikit::Picture(w, "Icon", T(button->gameObject()), {0, 50}, {300, 300});
+    icon->iconImage->color = kGameColours[i % 4];
     if (auto* label = button->gameObject()->transform()->Find("Text")) {
       icon->nameText = label->gameObject()->GetComponent<engine::Text>();
       engine::RectTransform::Ensure(label->gameObject())->SetAnchoredPosition({0, -170});
