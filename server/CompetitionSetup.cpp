@@ -10,7 +10,7 @@ namespace server {
 
 namespace {
 
-AccountService::Clock ClockOf(const std::string& file) {
+AccountService::Clock ClockOfFile(const std::string& file) {
   if (file.empty()) return AccountService::SystemClock;
   return [file] {
     std::ifstream in(file);
@@ -23,9 +23,11 @@ AccountService::Clock ClockOf(const std::string& file) {
 
 }  // namespace
 
+AccountService::Clock CompetitionSetup::ClockOf(const Options& options) { return ClockOfFile(options.clockFile); }
+
 void CompetitionSetup::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--clock-file", o.clockFile,
-                 "read the competitions' current time (seconds since 1970, UTC) from this file; for tests and demos");
+                 "read the competitions' and the first week's current time (seconds since 1970, UTC) from this file; for tests and demos");
   CLI::App* group = app.add_subcommand("group", "the competition groups (then exit)");
   group->require_subcommand(1);
   CLI::App* add = group->add_subcommand("add", "make a group for the weekly competitions");
@@ -40,7 +42,7 @@ CompetitionSetup::CompetitionSetup(const std::filesystem::path& database, Accoun
                                    const ServerConfig& config, const Options& options)
     : store_(std::make_unique<CompetitionStore>(database, config.competition)),
       service_(std::make_unique<CompetitionService>(accounts, store, *store_, config.competition,
-                                                    ClockOf(options.clockFile))) {
+                                                    ClockOf(options))) {
   if (!config.competition.groupsFile.empty()) AddGroupsOfFile(config.competition.groupsFile);
 }
 

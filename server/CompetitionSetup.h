@@ -35,6 +35,9 @@ class CompetitionSetup {
                    const ServerConfig& config, const Options& options);
 
   CompetitionService& service() { return *service_; }
+  // The server's clock of these options (the clock file's, or the real one);
+  // the first week's rewards follow the same clock.
+  static AccountService::Clock ClockOf(const Options& options);
   // Runs the operator's command; the process's exit code.
   int RunCommand(const Options& options);
 

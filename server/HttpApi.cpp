@@ -159,6 +159,9 @@ bool HttpApi::IsKnownPath(const std::string& path) const {
   for (const auto& r : CompetitionService::JsonRoutes()) {
     if (path == r.path) return true;
   }
+  for (const auto& r : OnboardingWeekService::JsonRoutes()) {
+    if (path == r.path) return true;
+  }
   const std::string prefix = OnboardingService::kPicturePath;
   return path.rfind(prefix, 0) == 0 && services_.onboarding.Picture(std::string_view(path).substr(prefix.size()));
 }
@@ -338,6 +341,19 @@ void HttpApi::Install(httplib::Server& server) {
           answer([competition, bearer](const FormBody& f, const httplib::Request& r) {
             return competition->AddProgress(f, bearer(r));
           }));
+  }
+
+  if (OnboardingWeekService* week = services_.onboardingWeek) {
+    for (const auto& r : OnboardingWeekService::JsonRoutes()) {
+      route(r.path, 1, [week, operation = r.operation](const httplib::Request& req, httplib::Response& res) {
+        if (MediaType(req) != "application/json") {
+          Write(res, Reply{415, {{"error", kTryAgain}}});
+          return;
+        }
+        auto body = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+        Write(res, body.is_discarded() ? Reply{400, {{"error", kTryAgain}}} : (week->*operation)(body));
+      });
+    }
   }
 
   // The sheet in use when the request starts: a reload swaps it whole.

@@ -9,6 +9,7 @@
 #include "server/EconomyService.h"
 #include "server/FamilyService.h"
 #include "server/OnboardingService.h"
+#include "server/OnboardingWeekService.h"
 #include "server/ProfileService.h"
 #include "server/RaceStatsService.h"
 #include "server/ReferralService.h"
@@ -64,6 +65,7 @@ class HttpApi {
     CompetitionService* competition = nullptr;  // none: the competitions' routes are off
     RaceStatsService* raceStats = nullptr;
     FamilyService* family = nullptr;  // none: no family page
+    OnboardingWeekService* onboardingWeek = nullptr;  // none: the week-1 reward's routes are off
   };
 
   HttpApi(Services services, const ServerConfig& config);

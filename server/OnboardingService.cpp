@@ -66,6 +66,49 @@ std::shared_ptr<const OnboardingService::Lists> OnboardingService::Current() con
   return lists_;
 }
 
+OnboardingService::Gift OnboardingService::ReadGift(const json& g, const std::string& where) {
+  auto amount = [&](const char* key) {
+    const json& v = g[key];
+    if (!v.is_number_integer() || v.get<int64_t>() <= 0 || v.get<int64_t>() > kMaxGiftAmount) {
+      throw ConfigError(where + ": a gift's \"" + key + "\" must be a whole number from 1 to 1000000");
+    }
+    return v.get<int64_t>();
+  };
+  Gift gift;
+  if (!g.is_object() || g.size() != 1) {
+    throw ConfigError(where + ": a gift names one of \"coins\", \"tokari\" or \"item\"");
+  }
+  if (g.contains("coins")) {
+    gift.coins = amount("coins");
+  } else if (g.contains("tokari")) {
+    gift.tokari = amount("tokari");
+  } else if (g.contains("item")) {
+    const json& item = g["item"];
+    if (!item.is_object() || !item.contains("type") || !item["type"].is_string() || !item.contains("name") ||
+        !item["name"].is_string() || item["type"].get<std::string>().empty() ||
+        item["name"].get<std::string>().empty()) {
+      throw ConfigError(where + ": a gift's \"item\" needs a \"type\" and a \"name\"");
+    }
+    gift.itemType = item["type"];
+    gift.itemName = item["name"];
+  } else {
+    throw ConfigError(where + ": a gift names one of \"coins\", \"tokari\" or \"item\"");
+  }
+  return gift;
+}
+
+std::optional<OnboardingService::Found> OnboardingService::Find(std::string_view rewardName) const {
+  const std::shared_ptr<const Lists> lists = Current();
+  for (const auto& [platform, countries] : lists->rewards) {
+    for (const auto& [country, rewards] : countries) {
+      for (const auto& r : rewards) {
+        if (r.name == rewardName) return Found{publicUrl_ + kPicturePath + r.picture, r.gift};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 OnboardingService OnboardingService::Load(const std::filesystem::path& file) {
   const std::string where = file.string();
   json root = json::parse(ReadAll(file, kMaxPictureBytes), nullptr, /*allow_exceptions=*/false);
@@ -82,14 +125,14 @@ OnboardingService OnboardingService::Load(const std::filesystem::path& file) {
       auto& list = s.rewards[platform][Upper(country)];
       for (const auto& r : rewards) {
         if (!r.is_object() || !r.contains("rewardName") || !r["rewardName"].is_string() || !r.contains("picture") ||
-            !r["picture"].is_string() || r.size() != 2) {
+            !r["picture"].is_string() || r.size() != 2 + r.count("gift")) {
           throw ConfigError(where + ": every reward of " + platform + "." + country +
-                            " needs exactly \"rewardName\" and \"picture\"");
+                            " needs exactly \"rewardName\" and \"picture\" (and may have a \"gift\")");
         }
         const std::string picture = r["picture"];
         if (!IsPictureName(picture)) throw ConfigError(where + ": bad picture name \"" + picture + "\"");
         if (!s.pictures.count(picture)) s.pictures[picture] = ReadAll(folder / picture, kMaxPictureBytes);
-        list.push_back({r["rewardName"], picture});
+        list.push_back({r["rewardName"], picture, r.contains("gift") ? ReadGift(r["gift"], where) : Gift{}});
       }
     }
   }

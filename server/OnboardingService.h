@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,20 @@ namespace server {
 // file system.
 //
 // The file: {"android": {"US": [{"rewardName": "...", "picture": "x.png"}, ...], ...}, "ios": {...}}
-// with the pictures in the folder "onboarding-pictures" beside it.
+// with the pictures in the folder "onboarding-pictures" beside it. A reward
+// may name what redeeming it gives: "gift": {"coins": N}, {"tokari": N} or
+// {"item": {"type": "...", "name": "..."}} (the shop's item names).
 class OnboardingService {
  public:
+  // What a redeemed week-1 reward gives; all empty for a reward without one.
+  struct Gift {
+    int64_t coins = 0;
+    int64_t tokari = 0;
+    std::string itemType;
+    std::string itemName;
+  };
+  static constexpr int64_t kMaxGiftAmount = 1000000;
+
   static constexpr const char* kPicturePath = "/onboarding/pictures/";
   static constexpr size_t kMaxPictureBytes = 1 << 20;
 
@@ -41,11 +54,19 @@ class OnboardingService {
   Reply Rewards(const nlohmann::json& body) const;
   // The bytes of a picture, or null.
   std::shared_ptr<const std::string> Picture(std::string_view name) const;
+  // The reward of that name (the first list naming it), or null when no list
+  // names it.
+  struct Found {
+    std::string imageUrl;
+    Gift gift;
+  };
+  std::optional<Found> Find(std::string_view rewardName) const;
 
  private:
   struct Reward {
     std::string name;
     std::string picture;
+    Gift gift;
   };
   struct Lists {
     // platform -> country -> rewards
@@ -53,6 +74,7 @@ class OnboardingService {
     std::map<std::string, std::string, std::less<>> pictures;
   };
   std::shared_ptr<const Lists> Current() const;
+  static Gift ReadGift(const nlohmann::json& gift, const std::string& where);
 
   mutable std::mutex mutex_;  // guards lists_ (the pointer; the lists never change)
   std::shared_ptr<const Lists> lists_;

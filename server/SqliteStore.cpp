@@ -11,6 +11,7 @@
 #include "server/CompetitionSchema.h"
 #include "server/SqliteShopStore.h"
 #include "server/RaceStatsSchema.h"
+#include "server/OnboardingWeekSchema.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 
@@ -186,7 +187,7 @@ const std::vector<SqliteMigration>& SqliteStore::Migrations() {
   static const std::vector<SqliteMigration> migrations = {
       {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaRefreshChains}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds},
       {6, kSchemaSiblingsAndReferrals}, {7, kCompetitionSchema}, {8, SqliteShopStore::kSchema},
-      {9, kRaceStatsSchema}};
+      {9, kRaceStatsSchema}, {10, kOnboardingWeekSchema}};
   return migrations;
 }
 

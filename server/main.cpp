@@ -28,6 +28,7 @@
 #include "server/HangUpWatcher.h"
 #include "server/HttpApi.h"
 #include "server/OnboardingService.h"
+#include "server/OnboardingWeekService.h"
 #include "server/MailOutbox.h"
 #include "server/ProfileService.h"
 #include "server/ReloadControl.h"
@@ -208,8 +209,10 @@ int main(int argc, char** argv) {
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
   std::unique_ptr<server::RaceStatsStore> raceStatsStore;
+  std::unique_ptr<server::OnboardingWeekStore> weekStore;
   try {
     raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+    weekStore = std::make_unique<server::OnboardingWeekStore>(db);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
     return 1;
@@ -218,8 +221,10 @@ int main(int argc, char** argv) {
   server::FamilyService family(*store, *raceStatsStore, config);
   family.SetOutbox(&outbox);
   server::ShopService shop(*service, *shopStore, config, std::move(catalog));
+  server::OnboardingWeekService week(*service, *weekStore, onboarding, config,
+                                     server::CompetitionSetup::ClockOf(competitionOptions));
   server::HttpApi api({*service, economy, profile, onboarding, analytics, content, shop, &referral,
-                       &competitions->service(), &raceStats, &family},
+                       &competitions->service(), &raceStats, &family, &week},
                       config);
   api.Install(http);
 

@@ -26,12 +26,15 @@ TEST_F(AppControllerDeepLink, TheFirstSegmentOpensItsScreenOnceAndTheKeyGoes) {
     const char* opened;  // the log line of the screen it opens, or "" for none
   };
   for (const Case& c :
-       {Case{"lumora/s", "The games hub screen is not in this build yet"},
+       {Case{"lumora/s", ""},
         Case{"competition", ""},
         Case{"shop", ""}, Case{"", ""}, Case{"settings/x", ""}}) {
     engine::Log::ClearCapture();
     PlayerPrefs::SetString("deeplink", c.link);
     hc()->CheckForDeeplink();
+    if (std::string(c.link) == "lumora/s") {
+      EXPECT_TRUE(hc()->lumoraUI && hc()->lumoraUI->activeSelf()) << "the games hub opens";
+    }
     EXPECT_FALSE(PlayerPrefs::HasKey("deeplink")) << c.link;
     ASSERT_TRUE(hc()->deeplinkPath) << c.link;
     EXPECT_EQ(hc()->deeplinkPath->front(), "") << "the first segment is acted on once";

@@ -10,7 +10,22 @@ void RemainingTimerText::SetEndDate(const std::string& timeString, const std::st
   prefix = preText;
   postfix = postText;
   end_ = Helper::ParseDateTime(timeString);
+  stopped_ = false;
   Update();
+}
+
+void RemainingTimerText::SetEndTime(engine::WallClock::TimePoint end, const std::string& preText,
+                                    const std::string& postText) {
+  prefix = preText;
+  postfix = postText;
+  end_ = end;
+  stopped_ = false;
+  Update();
+}
+
+void RemainingTimerText::Stop(const std::string& lastText) {
+  stopped_ = true;
+  if (timeText) timeText->text = lastText;
 }
 
 std::string RemainingTimerText::Format(engine::WallClock::TimePoint::duration remaining) {
@@ -22,7 +37,7 @@ std::string RemainingTimerText::Format(engine::WallClock::TimePoint::duration re
 }
 
 void RemainingTimerText::Update() {
-  if (!timeText) return;
+  if (!timeText || stopped_) return;
   const auto remaining = end_ ? *end_ - engine::WallClock::Now() : engine::WallClock::TimePoint::duration::zero();
   timeText->text = prefix + Format(remaining) + postfix;
 }

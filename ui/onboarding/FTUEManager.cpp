@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Settings.h"
 #include "engine/core/StaticReset.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/web/WebRequest.h"
 #include "ui/onboarding/RewardsLocalize.h"
+#include "ui/hub/LumoraUI.h"
 #include "ui/shell/GeoCountry.h"
 #include "ui/account/CreateAccountUI.h"
 #include "ui/shell/HCUIManager.h"
@@ -177,8 +179,15 @@ void FTUEManager::OnPrivacyPolicy() {
 }
 
 void FTUEManager::OpenHubApp() {
-  // The hub's store link comes with the game hub; the flow stays up.
-  engine::Debug::Log("First-time flow: hub app pressed (no game hub yet)");
+  // The hub app's store link, after the grown-up check; the flow stays up.
+  auto* hub = engine::World::current() ? engine::World::current()->FindObjectOfType<LumoraUI>(true) : nullptr;
+  if (hub) {
+    hub->OpenHubAppLink();
+    return;
+  }
+  for (const auto& game : OVGame::Catalogue()) {
+    if (game.gameName == OVGame::HUB_APP_NAME) LumoraUI::Open(game, /*logAddress=*/false);
+  }
 }
 
 void FTUEManager::AskForNotificationPermission() {

@@ -130,6 +130,8 @@ class HCUIManager : public engine::MonoBehaviour {
   engine::GameObject* shopUI = nullptr;
   engine::GameObject* lumoraUI = nullptr;
   engine::GameObject* aboutUI = nullptr;
+  // The picture a reward shows while its own is not loaded (and after a logout).
+  std::string placeHolder = "reward_placeholder";
   SignInUI* signInUI = nullptr;
   SignUpUI* signUpUI = nullptr;
   AccountRecoveryUI* accountRecoveryUI = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/shell/MainMenuUI.h"
 
+#include "ui/profile/ProfileAPI.h"
+#include "ui/weekreward/WeekRewardButton.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -53,8 +56,15 @@ void MainMenuUI::UpdateLoginStatus() {
 }
 
 void MainMenuUI::UpdateRewardButtonStatus() {
-  // The week-1 reward needs a registered player and a profile (later parts).
-  if (weekRewardButton) weekRewardButton->SetActive(false);
+  if (!weekRewardButton) return;
+  auto* hc = HCUIManager::Instance;
+  const auto& profile = ProfileAPI::profileJO;
+  auto flag = profile.is_object() ? profile.find("show_onboarding_reward") : profile.end();
+  const bool offered = hc && hc->isLogIn() && profile.is_object() && flag != profile.end() && flag->is_boolean() &&
+                       flag->get<bool>();
+  weekRewardButton->SetActive(offered);
+  if (!offered) return;
+  if (auto* button = weekRewardButton->GetComponent<WeekRewardButton>()) button->SetActive();
 }
 
 int MainMenuUI::DotsForLevel(int level) {

@@ -86,6 +86,8 @@
 #include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/UiKit.h"
+#include "ui/hub/HubScreen.h"
+#include "ui/weekreward/WeekRewardScreens.h"
 #include "ui/shell/activeit.h"
 #include "ui/shell/iOSBackHandler.h"
 #include "ui/shell/reset_bar.h"
@@ -387,6 +389,8 @@ void BuildAppController(World& w) {
   BuildCompetitionScreen(w, hc, T(root));
   hc->shopUI = BuildShopScreen(w, hc, T(root))->gameObject();
   BuildLevelEndScreens(w, hc, T(root));
+  BuildWeekRewardScreens(w, hc, T(root));
+  hc->lumoraUI = BuildHubScreen(w, T(root));
   BuildOverlays(w, hc, T(root));
   BuildPopup(w, hc, T(root));
   // Push notifications and the analytics SDKs live as long as the controller.

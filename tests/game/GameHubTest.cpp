@@ -1,0 +1,106 @@
+// The game hub: its tiles, a game's page, the back action and the links that
+// open only after the grown-up check.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/RecordingUrlOpener.h"
+#include "engine/script/Inspector.h"
+#include "engine/ui/InputField.h"
+#include "game/content/VerificationQuestionUI.h"
+#include "tests/game/ShellTestSupport.h"
+#include "ui/hub/LumoraUI.h"
+#include "ui/hub/OVGame.h"
+#include "ui/onboarding/FTUEManager.h"
+#include "ui/shell/HCUIManager.h"
+
+namespace {
+
+using namespace Orvane::Common::UI;
+using Json = nlohmann::ordered_json;
+
+TEST(OVGameAddress, TheDeepLinkWinsUnlessItIsOnlySpaces) {
+  OVGame g;
+  g.androidUrl = "https://play.example.org/a";
+  g.iOSUrl = "https://apps.example.org/a";
+  for (const char* blank : {"", " ", "    "}) {
+    g.deeplink = blank;
+    EXPECT_EQ(g.Address(false), g.androidUrl) << "[" << blank << "]";
+    EXPECT_EQ(g.Address(true), g.iOSUrl) << "[" << blank << "]";
+  }
+  g.deeplink = "https://games.example.org/open/a";
+  EXPECT_EQ(g.Address(false), g.deeplink);
+  EXPECT_GE(OVGame::Catalogue().size(), 4u) << "at least three games and the hub app";
+}
+
+class GameHubTest : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    EnterMenu();
+    auto recording = std::make_unique<engine::platform::RecordingUrlOpener>();
+    opener = recording.get();
+    engine::platform::UrlOpener::Set(std::move(recording));
+  }
+  void TearDown() override {
+    engine::platform::UrlOpener::Set(nullptr);
+    ShellTest::TearDown();
+  }
+  Json Hub() { return engine::Inspector::Snapshot()["hub"]; }
+  VerificationQuestionUI* Gate() { return world->FindObjectOfType<VerificationQuestionUI>(true); }
+  void Answer(int value) {
+    auto* gate = Gate();
+    ASSERT_TRUE(gate && gate->gameObject()->activeInHierarchy()) << "the grown-up check is asked";
+    gate->answerInput->SetText(std::to_string(value));
+    ASSERT_TRUE(Click("Check"));
+  }
+  engine::platform::RecordingUrlOpener* opener = nullptr;
+};
+
+TEST_F(GameHubTest, TheMenuOpensTheHubAndTwoPagesInARowKeepOnlyTheSecondsPictures) {
+  ASSERT_TRUE(Click("Games"));
+  Json h = Hub();
+  EXPECT_EQ(h["shown"], true);
+  EXPECT_EQ(h["games"].size(), OVGame::Catalogue().size());
+  ASSERT_TRUE(Click("Word Woods"));
+  EXPECT_EQ(Hub()["detail"]["game"], "Word Woods");
+  ASSERT_TRUE(Click("Detail Back"));
+  ASSERT_TRUE(Click("Number Ninja"));
+  h = Hub();
+  EXPECT_EQ(h["detail"]["game"], "Number Ninja");
+  EXPECT_EQ(h["detail"]["screenshots"], (Json{"hub_number_ninja_1", "hub_number_ninja_2"}));
+  // Back closes the page first, then the hub.
+  auto* hub = world->FindObjectOfType<LumoraUI>(true);
+  hub->HandleBack();
+  EXPECT_TRUE(Hub()["detail"].is_null());
+  EXPECT_EQ(Hub()["shown"], true);
+  hub->HandleBack();
+  EXPECT_EQ(Hub()["shown"], false);
+}
+
+TEST_F(GameHubTest, ALinkOpensOnlyAfterARightAnswer) {
+  ASSERT_TRUE(Click("Games"));
+  ASSERT_TRUE(Click("Number Ninja"));
+  ASSERT_TRUE(Click("Open"));
+  Answer(Gate()->answer + 1);  // wrong
+  EXPECT_TRUE(opener->opened.empty());
+  Gate()->gameObject()->SetActive(false);
+  ASSERT_TRUE(Click("Open"));
+  Answer(Gate()->answer);
+  ASSERT_EQ(opener->opened.size(), 1u);
+  // Only spaces in its deep link: the store address.
+  EXPECT_EQ(opener->opened.back(), "https://play.example.org/store/apps/number-ninja");
+}
+
+TEST_F(GameHubTest, TheHubAppHasItsOwnPageAndTheFirstTimeFlowsLinkIsGuardedToo) {
+  ASSERT_TRUE(Click("Games"));
+  ASSERT_TRUE(Click(OVGame::HUB_APP_NAME));
+  EXPECT_EQ(Hub()["detail"]["hubPage"], true);
+  EXPECT_TRUE(Hub()["detail"]["screenshots"].empty());
+  hc()->ftueManager->OpenHubApp();
+  EXPECT_TRUE(opener->opened.empty()) << "nothing before the check";
+  Answer(Gate()->answer);
+  ASSERT_EQ(opener->opened.size(), 1u);
+  EXPECT_EQ(opener->opened.back(), "https://play.example.org/store/apps/orvane-hub");
+}
+
+}  // namespace

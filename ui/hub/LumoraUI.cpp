@@ -1,0 +1,98 @@
+#include "ui/hub/LumoraUI.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/content/VerificationQuestionUI.h"
+#include "ui/account/GrownUpCheck.h"
+
+namespace Orvane::Common::UI {
+
+void LumoraUI::OnEnable() {
+  if (gameDetailPage) gameDetailPage->SetActive(false);
+  if (hubGameDetailPage) hubGameDetailPage->SetActive(false);
+  if (auto* gate = world().FindObjectOfType<VerificationQuestionUI>(true)) gate->gameObject()->SetActive(false);
+}
+
+bool LumoraUI::DetailShown() const {
+  return (gameDetailPage && gameDetailPage->activeSelf()) || (hubGameDetailPage && hubGameDetailPage->activeSelf());
+}
+
+void LumoraUI::ShowDetailPage(const OVGame& data) {
+  if (data.gameName == OVGame::HUB_APP_NAME) {
+    if (hubGameDetailPage) hubGameDetailPage->SetActive(true);
+    selectedGame = data;
+    return;
+  }
+  for (auto* shot : addedScreenshots) {
+    if (shot) world().Destroy(shot);
+  }
+  addedScreenshots.clear();
+  if (gameDetailPage) gameDetailPage->SetActive(true);
+  selectedGame = data;
+  if (gameIcon) gameIcon->sprite = data.icon;
+  if (titleText) titleText->text = data.gameName;
+  if (buttonText) buttonText->text = "Take me to the\n" + data.gameName;
+  if (gameDetail) gameDetail->text = data.description;
+  if (!screenshotsParent) return;
+  const bool portrait = data.orientation == OVGame::Orientation::Portrait;
+  // A fixed height (portrait) or width (landscape); the other side keeps
+  // the picture's proportions, 9:16 for the hub's own pictures.
+  const engine::Vector2 size =
+      portrait ? engine::Vector2{1200.0f * 9 / 16, 1200} : engine::Vector2{1100, 1100.0f * 9 / 16};
+  float x = -(static_cast<float>(data.screenshots.size()) - 1) * (size.x + 40) / 2;
+  for (const auto& sprite : data.screenshots) {
+    auto* go = world().CreateGameObject("Screenshot", screenshotsParent);
+    auto* rect = engine::RectTransform::Ensure(go);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition({x, 0});
+    go->AddComponent<engine::Image>()->sprite = sprite;
+    addedScreenshots.push_back(go);
+    x += size.x + 40;
+  }
+}
+
+void LumoraUI::CloseDetailPage() {
+  if (gameDetailPage) gameDetailPage->SetActive(false);
+  if (hubGameDetailPage) hubGameDetailPage->SetActive(false);
+}
+
+void LumoraUI::Back() { gameObject()->SetActive(false); }
+
+void LumoraUI::HandleBack() {
+  auto* gate = world().FindObjectOfType<VerificationQuestionUI>(true);
+  if (gate && gate->gameObject()->activeInHierarchy()) {
+    gate->gameObject()->SetActive(false);
+    return;
+  }
+  if (DetailShown()) {
+    CloseDetailPage();
+    return;
+  }
+  Back();
+}
+
+void LumoraUI::OpenApp() { Open(selectedGame, /*logAddress=*/true); }
+
+void LumoraUI::OpenHubAppLink() {
+  for (const auto& game : gamesList) {
+    if (game.gameName == OVGame::HUB_APP_NAME) Open(game, /*logAddress=*/false);
+  }
+}
+
+void LumoraUI::Open(const OVGame& game, bool logAddress) {
+  const bool iPhone = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
+  const std::string address = game.Address(iPhone);
+  if (address.empty()) return;
+  GrownUpCheck::Ask([address, logAddress] {
+    if (logAddress) engine::Log::Info("Opening " + address);
+    engine::platform::UrlOpener::OpenURL(address);
+  });
+}
+
+}  // namespace Orvane::Common::UI
