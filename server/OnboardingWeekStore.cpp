@@ -99,13 +99,24 @@ RedeemOutcome OnboardingWeekStore::Redeem(const std::string& accountId, const st
         .BindInt(2, gift.tokari)
         .Run();
   }
-  if (!gift.itemName.empty()) CreditOnboardingItem(accountId, gift.itemType, gift.itemName, now);
+  if (!gift.itemName.empty()) CreditOnboardingItem(accountId, coinGameId, gift.itemType, gift.itemName, now);
   transaction.Commit();
   return RedeemOutcome::Redeemed;
 }
 
-void OnboardingWeekStore::CreditOnboardingItem(const std::string& accountId, const std::string& itemType,
-                                               const std::string& itemName, int64_t now) {
+void OnboardingWeekStore::CreditOnboardingItem(const std::string& accountId, const std::string& gameId,
+                                               const std::string& itemType, const std::string& itemName,
+                                               int64_t now) {
+  // Owned as if bought: the shop then charges nothing for it and the profile
+  // hands it to every device the child signs in on.
+  SqliteStatement(db_,
+                  "INSERT OR IGNORE INTO shop_owned_items (account_id, game_id, item_type, item_name) "
+                  "VALUES (?, ?, ?, ?)")
+      .BindText(1, accountId)
+      .BindText(2, gameId)
+      .BindText(3, itemType)
+      .BindText(4, itemName)
+      .Run();
   SqliteStatement(db_,
                   "INSERT OR IGNORE INTO onboarding_items (account_id, item_type, item_name, credited_at) "
                   "VALUES (?, ?, ?, ?)")

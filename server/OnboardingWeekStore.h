@@ -52,9 +52,10 @@ class OnboardingWeekStore {
   std::vector<std::pair<std::string, std::string>> OnboardingItems(const std::string& accountId);
 
  private:
-  // Inside Redeem's transaction. The shop's table of owned items is where an
-  // item belongs; until the shop's catalogue lands, the item waits here.
-  void CreditOnboardingItem(const std::string& accountId, const std::string& itemType, const std::string& itemName,
+  // Inside Redeem's transaction: the item goes into the shop's owned items
+  // (and onboarding_items keeps which reward gave it).
+  void CreditOnboardingItem(const std::string& accountId, const std::string& gameId, const std::string& itemType,
+                            const std::string& itemName,
                             int64_t now);
 
   std::mutex mutex_;

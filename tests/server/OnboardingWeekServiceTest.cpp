@@ -13,6 +13,7 @@
 #include "server/OnboardingWeek.h"
 #include "server/OnboardingWeekService.h"
 #include "server/OnboardingWeekStore.h"
+#include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 #include "support/TestWorld.h"
 
@@ -248,6 +249,12 @@ TEST_F(OnboardingWeekServiceTest, TokariAndItemRewardsAreCredited) {
   const std::vector<std::pair<std::string, std::string>> rocketItems = {{"skin", "Rocket Skin"}};
   EXPECT_EQ(week_->OnboardingItems(rocket.id), rocketItems);
   EXPECT_EQ(store_->GetProgress(rocket.id).tokari, 0);
+  // Owned as if bought: the shop charges nothing for it.
+  server::SqliteShopStore shop(dir_ / "server.db");
+  EXPECT_EQ(shop.Purchase(rocket.id, config_.games.front().id, "skin", "Rocket Skin", 15000, true, 0).outcome,
+            server::ShopStore::Outcome::AlreadyOwned);
+  EXPECT_EQ(shop.Purchase(star.id, config_.games.front().id, "skin", "Rocket Skin", 15000, true, 0).outcome,
+            server::ShopStore::Outcome::TooFewCoins);
 }
 
 TEST_F(OnboardingWeekServiceTest, RefusesWhatItCannotRedeem) {
