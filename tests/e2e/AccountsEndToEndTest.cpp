@@ -57,7 +57,8 @@ Json ServerConfig() {
             {"anonymous_signin_per_address", limit}}},
           {"country_code", "ZZ"},  // no first-time flow
           {"sheet_file", Source("assets/data/offline-sheet.tsv")},
-          {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")}};
+          {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")},
+          {"shop_catalogue_file", Source("assets/data/shop.json")}};
 }
 
 Json EncryptedFile(const fs::path& dir, const std::string& name, const std::string& passPhraseSetting) {
@@ -126,8 +127,13 @@ class Browser {
     for (int i = 0; i < 100 && Http(engine::WebRequest::Get(Url("/status"))).status != 200; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    Json args = {"--headless",         "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile_.string()};
+    Json args = {"--headless",
+                 "--disable-gpu",
+                 "--no-first-run",
+                 "--disable-background-networking",
+                 "--disable-component-update",
+                 "--disable-sync",
+                 "--user-data-dir=" + profile_.string()};
     if (geteuid() == 0) args.push_back("--no-sandbox");  // Chromium's sandbox refuses to run as root
     Json caps = {{"capabilities",
                   {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", "/usr/bin/chromium"}, {"args", args}}}}}}}};
@@ -295,17 +301,40 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   EXPECT_EQ(registered["menu"]["coinsText"], coins);
   EXPECT_EQ(DeviceXp(), xp);
 
+  // The child buys a skin; the server keeps it with the account.
+  ASSERT_GE(std::stoi(coins), 3000) << "a tournament pays for the cheapest skin";
+  Json bought = Run({"click Shop", "until /shop/shown true 10", "click \"Close Video\"", "click Skins",
+                     "click \"Chocolate Bear\"", "click YES", "until /waiting/shown false 70", "wait 0.2"});
+  EXPECT_EQ(bought["popup"]["title"], "Success") << bought["popup"].dump();
+  const std::string coinsLeft = bought["shop"]["coinsText"];
+  EXPECT_EQ(coinsLeft, std::to_string(std::stoi(coins) - 3000));
+  Run({"click OK", "click Back", "until /menu/playInteractable true 10"});
+
   // Logged out, the device forgets the account; by user name and by e-mail
-  // it comes back with its XP and coins.
+  // it comes back with its XP, coins and the skin, worn.
+  auto skin = [](const Json& dump, const std::string& name) {
+    for (const auto& i : dump["shop"]["skins"]) {
+      if (i["name"] == name) return i;
+    }
+    return Json();
+  };
   for (const std::string& who : {std::string("racer7"), std::string("Parent@Example.org")}) {
     SCOPED_TRACE(who);
     Json out = Logout();
     EXPECT_NE(out["profile"]["userId"], id) << "a new guest";
     EXPECT_EQ(out["menu"]["coinsText"], "0");
+    Json guest = Run({"click Shop", "until /shop/shown true 10"});
+    EXPECT_EQ(skin(guest, "Chocolate Bear")["owned"], false) << "the guest does not own the account's skin";
+    Run({"click Back", "until /menu/playInteractable true 10"});
     Json back = SignIn(who, kPassword);
     EXPECT_EQ(back["profile"]["userId"], id) << game->StderrTail();
-    EXPECT_EQ(back["menu"]["coinsText"], coins);
+    EXPECT_EQ(back["menu"]["coinsText"], coinsLeft);
     EXPECT_EQ(DeviceXp(), xp);
+    Json shop = Run({"click Shop", "until /shop/shown true 10"});
+    EXPECT_EQ(skin(shop, "Chocolate Bear")["owned"], true);
+    EXPECT_EQ(skin(shop, "Chocolate Bear")["chosen"], true);
+    EXPECT_EQ(shop["player"]["look"]["skin"], "Chocolate Bear") << "the bear wears it";
+    Run({"click \"Close Video\"", "click Back", "until /menu/playInteractable true 10"});
   }
 
   // The parent resets the password from the outbox message, in a browser.
@@ -330,10 +359,9 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
         << browser.last();
   }
   auto login = [&](const std::string& password) {
-    return Http(engine::WebRequest::Post(ServerUrl() + "/v1/auth/signin", {{"email", ""},
-                                                                           {"username", "Racer7"},
-                                                                           {"password", password},
-                                                                           {"game_name", "Sprintvale"}}))
+    return Http(engine::WebRequest::Post(
+                    ServerUrl() + "/v1/auth/signin",
+                    {{"email", ""}, {"username", "Racer7"}, {"password", password}, {"game_name", "Sprintvale"}}))
         .status;
   };
   EXPECT_EQ(login(kPassword), 401) << "the old password stops working";
