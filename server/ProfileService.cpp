@@ -43,16 +43,27 @@ bool FitsIn(const std::string& text, size_t most) {
   return length && *length <= most;
 }
 
+// A game's items as the profile carries them: owned skins and accessories in
+// the order they were bought (so the last of a type is the one to wear) and
+// the number of each power-up bought.
+nlohmann::ordered_json ItemsJson(const ShopStore::Items& items) {
+  nlohmann::ordered_json owned = nlohmann::ordered_json::array();
+  for (const auto& item : items.owned) owned.push_back({{"type", item.type}, {"name", item.name}});
+  nlohmann::ordered_json powerUps = nlohmann::ordered_json::object();
+  for (const auto& p : items.powerUps) powerUps[p.name] = p.count;
+  return {{"owned", owned}, {"powerUps", powerUps}};
+}
+
 }  // namespace
 
-ProfileService::ProfileService(AccountService& accounts, Store& store, const ServerConfig& config)
-    : accounts_(accounts), store_(store), config_(config) {}
+ProfileService::ProfileService(AccountService& accounts, Store& store, const ServerConfig& config, ShopStore* shop)
+    : accounts_(accounts), store_(store), config_(config), shop_(shop) {}
 
 // The tiles of the game's two pickers (assets/data/profile-tiles.json; a
 // test keeps the two lists the same).
 const std::vector<std::string>& ProfileService::HobbyNames() {
-  static const std::vector<std::string> names = {"Drawing", "Reading",  "Music", "Dancing", "Football", "Swimming",
-                                                 "Chess",   "Cooking",  "Coding", "Science", "Animals", "Cycling"};
+  static const std::vector<std::string> names = {"Drawing", "Reading", "Music",  "Dancing", "Football", "Swimming",
+                                                 "Chess",   "Cooking", "Coding", "Science", "Animals",  "Cycling"};
   return names;
 }
 
@@ -73,11 +84,13 @@ Reply ProfileService::GetProfile(std::string_view authorization) {
   const GameConfig* own = config_.FindGameByName(a.gameName);
   if (!own) own = &config_.games.front();
   nlohmann::ordered_json coins = nlohmann::ordered_json::object();
+  nlohmann::ordered_json items = nlohmann::ordered_json::object();
   std::string xp = "0";
   for (const auto& game : config_.games) {
     GameProgress p = store_.GetGameProgress(a.id, game.id);
     coins[game.name + "_coins"] = p.coins;
     if (&game == own && p.xp) xp = std::to_string(*p.xp);
+    if (shop_) items[game.name] = ItemsJson(shop_->ItemsOf(a.id, game.id));
   }
   nlohmann::ordered_json data = {{"userId", a.id},
                                  {"name", a.name},
@@ -91,6 +104,7 @@ Reply ProfileService::GetProfile(std::string_view authorization) {
                                  {"country", a.country},
                                  {"referralCode", store_.ReferralCodeOf(a.id).value_or(ReferralCodeOf(a.id))},
                                  {"coinsList", coins},
+                                 {"items", items},
                                  {"creationTime", a.createdAt},
                                  {"show_onboarding_reward", a.showOnboardingReward}};
   return Reply{200, {{"error", false}, {"message", "Profile"}, {"data", data}}};

@@ -7,6 +7,7 @@
 #include "server/FormBody.h"
 #include "server/Reply.h"
 #include "server/ServerConfig.h"
+#include "server/ShopStore.h"
 #include "server/Store.h"
 
 namespace server {
@@ -21,7 +22,8 @@ class ProfileService {
   static constexpr size_t kMaxHobby = 40;  // code points, also for the game
   static constexpr size_t kMaxGame = 100;
 
-  ProfileService(AccountService& accounts, Store& store, const ServerConfig& config);
+  // `shop` gives the profile the player's items; without it "items" is empty.
+  ProfileService(AccountService& accounts, Store& store, const ServerConfig& config, ShopStore* shop = nullptr);
 
   Reply GetProfile(std::string_view authorization);
   Reply SetHobbies(const FormBody& form, std::string_view authorization);
@@ -38,6 +40,7 @@ class ProfileService {
   AccountService& accounts_;
   Store& store_;
   const ServerConfig& config_;
+  ShopStore* shop_;
 };
 
 }  // namespace server

@@ -19,6 +19,19 @@ Reply Answer(const std::string& message, nlohmann::ordered_json data) {
 // the items few, so a double holds the product exactly enough).
 int64_t Truncated(int64_t value, double factor) { return static_cast<int64_t>(std::trunc(value * factor)); }
 
+// The optional "report_id" of a level end: 1 to 64 letters, digits, '-' or
+// '_' (the game makes it from random bytes). "" when absent, nullopt when bad.
+std::optional<std::string> ReportIdOf(const FormBody& form) {
+  const std::string* id = form.Find("report_id");
+  if (!id) return std::string();
+  if (id->empty() || id->size() > 64) return std::nullopt;
+  for (char c : *id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return std::nullopt;
+  }
+  return *id;
+}
+
 }  // namespace
 
 ShopService::ShopService(AccountService& accounts, ShopStore& store, const ServerConfig& config, ShopCatalog catalog,
@@ -60,15 +73,20 @@ Reply ShopService::CalculateCoins(const FormBody& form, std::string_view authori
   const std::string* boss = form.Find("is_boss_level");
   if (!boss || (*boss != "true" && *boss != "false")) return Refuse("not_a_boolean: is_boss_level");
   const bool isBoss = *boss == "true";
+  auto reportId = ReportIdOf(form);
+  if (!reportId) return Refuse("bad_report_id");
 
   const double multiplier = 1 + rule.multiplier;
   int64_t added = Truncated(*items, multiplier);
   if (isBoss) added = Truncated(added, rule.bossMultiplier);
-  auto result = store_.AddLevelEnd(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, added, clock_());
+  auto result =
+      store_.AddLevelEnd(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, added, clock_(), *reportId);
   if (result.outcome == ShopStore::Outcome::NoAccount) return Reply::Refusal(401, "invalid_token", kSignInAgain);
+  if (result.outcome == ShopStore::Outcome::IdInUse) return Refuse("report_id_in_use", 409);
+  // A repeat (its first answer lost) is answered as the first time.
   return Answer("Coins added", {{"coins", result.coins},
                                 {"multiplier", multiplier},
-                                {"added_coins", added},
+                                {"added_coins", result.added},
                                 {"boss_multiplier", isBoss ? rule.bossMultiplier : 0.0}});
 }
 

@@ -25,8 +25,10 @@ class ShopService {
   ShopService(AccountService& accounts, ShopStore& store, const ServerConfig& config, ShopCatalog catalog,
               AccountService::Clock clock = AccountService::SystemClock);
 
-  // "economy-calculate-coins": game_id, level_no, no_of_items, is_boss_level
-  // -> data {coins, multiplier, added_coins, boss_multiplier}.
+  // "economy-calculate-coins": game_id, level_no, no_of_items, is_boss_level,
+  // optional report_id -> data {coins, multiplier, added_coins,
+  // boss_multiplier}. A level end with a report_id is paid once; a repeat
+  // gets the first coins and added_coins.
   Reply CalculateCoins(const FormBody& form, std::string_view authorization);
   // "economy-coins-consumption": game_id, deduct_coins, item_type, item_name
   // -> data {coins}.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -14,11 +15,27 @@ class ShopStore {
  public:
   virtual ~ShopStore() = default;
 
-  enum class Outcome { Done, AlreadyOwned, TooFewCoins, NoAccount, NothingWaiting };
+  enum class Outcome { Done, AlreadyOwned, TooFewCoins, NoAccount, NothingWaiting, Repeated, IdInUse };
   struct Result {
     Outcome outcome = Outcome::NoAccount;
     int64_t coins = 0;   // the coin balance after the operation
     int64_t tokari = 0;  // the Tokari balance (exchanges only)
+    int64_t added = 0;   // the coins a level end added (for a repeat: the first time)
+  };
+
+  // What a player owns in a game, in the order it was bought, and how many
+  // of each power-up were bought.
+  struct OwnedItem {
+    std::string type;
+    std::string name;
+  };
+  struct PowerUpCount {
+    std::string name;
+    int64_t count = 0;
+  };
+  struct Items {
+    std::vector<OwnedItem> owned;
+    std::vector<PowerUpCount> powerUps;
   };
 
   // Charges `price` and records the purchase. An item that is `ownedOnce`
@@ -30,11 +47,16 @@ class ShopStore {
   virtual Result ExchangeTokari(const std::string& accountId, const std::string& gameId, int64_t coins,
                                 int64_t tokari) = 0;
   // Adds a verified level end's coins and opens its advert bonus (closing any
-  // older one that was never claimed).
-  virtual Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now) = 0;
+  // older one that was never claimed). With a `reportId` the level end counts
+  // once: a repeat changes nothing and gets the first `added` and balance
+  // (Repeated); an id already used by another kind of report is IdInUse.
+  virtual Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now,
+                             const std::string& reportId = "") = 0;
   // Pays `bonus` for the newest level end once (NothingWaiting when it was
   // paid or there is none).
   virtual Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) = 0;
+  // The owned items (skins, accessories) and the power-ups bought.
+  virtual Items ItemsOf(const std::string& accountId, const std::string& gameId) = 0;
   // How many of an item the player bought (owned items: 0 or 1).
   virtual int64_t CountPurchases(const std::string& accountId, const std::string& gameId, const std::string& itemType,
                                  const std::string& itemName) = 0;

@@ -11,6 +11,9 @@ namespace server {
 namespace {
 // What the game can hold in a 32-bit balance.
 constexpr int64_t kMaxBalance = 2147483647;
+// A level end's row in the economy's report ids (the XP and coin reports use
+// "coins" and "xp", so one id never counts for two kinds of report).
+const char* const kLevelEndKind = "level-end";
 }  // namespace
 
 // Owned items are kept once per player, game, type and name; purchases keep
@@ -157,10 +160,21 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
 }
 
 ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins,
-                                               int64_t now) {
+                                               int64_t now, const std::string& reportId) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
+  // Looked up inside the transaction, so a repeat sent while the first is
+  // still being written counts once as well.
+  if (!reportId.empty()) {
+    SqliteStatement seen(db_, "SELECT kind, added, balance FROM economy_reports WHERE account_id = ? AND report_id = ?",
+                         statements_);
+    seen.BindText(1, accountId).BindText(2, reportId);
+    if (seen.Step()) {
+      if (seen.Text(0) != kLevelEndKind) return {Outcome::IdInUse};
+      return {Outcome::Repeated, seen.Int(2), 0, seen.Int(1)};
+    }
+  }
   SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open",
                   statements_)
       .BindText(1, accountId)
@@ -174,8 +188,54 @@ ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, con
       .BindInt(4, now)
       .Run();
   const int64_t after = AddCoins(accountId, gameId, coins);
+  if (!reportId.empty()) {
+    int64_t version = 0;
+    {
+      SqliteStatement row(db_, "SELECT balance_version FROM game_progress WHERE account_id = ? AND game_id = ?",
+                          statements_);
+      row.BindText(1, accountId).BindText(2, gameId);
+      if (row.Step()) version = row.Int(0);
+    }
+    SqliteStatement(db_,
+                    "INSERT INTO economy_reports (account_id, report_id, kind, added, balance, version, created_at) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    statements_)
+        .BindText(1, accountId)
+        .BindText(2, reportId)
+        .BindText(3, kLevelEndKind)
+        .BindInt(4, coins)
+        .BindInt(5, after)
+        .BindInt(6, version)
+        .BindInt(7, now)
+        .Run();
+  }
   transaction.Commit();
-  return {Outcome::Done, after};
+  return {Outcome::Done, after, 0, coins};
+}
+
+ShopStore::Items SqliteShopStore::ItemsOf(const std::string& accountId, const std::string& gameId) {
+  std::lock_guard lock(mutex_);
+  Items items;
+  // The newest purchase of an owned item decides its place, so the last one
+  // bought of each type comes last.
+  SqliteStatement owned(db_,
+                        "SELECT o.item_type, o.item_name FROM shop_owned_items o "
+                        "LEFT JOIN shop_purchases p ON p.account_id = o.account_id AND p.game_id = o.game_id "
+                        "AND p.item_type = o.item_type AND p.item_name = o.item_name "
+                        "WHERE o.account_id = ? AND o.game_id = ? "
+                        "GROUP BY o.item_type, o.item_name ORDER BY MAX(p.id), o.item_type, o.item_name",
+                        statements_);
+  owned.BindText(1, accountId).BindText(2, gameId);
+  while (owned.Step()) items.owned.push_back({owned.Text(0), owned.Text(1)});
+  SqliteStatement powerUps(db_,
+                           "SELECT item_name, COUNT(*) FROM shop_purchases p WHERE account_id = ? AND game_id = ? "
+                           "AND NOT EXISTS (SELECT 1 FROM shop_owned_items o WHERE o.account_id = p.account_id "
+                           "AND o.game_id = p.game_id AND o.item_type = p.item_type AND o.item_name = p.item_name) "
+                           "GROUP BY item_type, item_name ORDER BY item_name",
+                           statements_);
+  powerUps.BindText(1, accountId).BindText(2, gameId);
+  while (powerUps.Step()) items.powerUps.push_back({powerUps.Text(0), powerUps.Int(1)});
+  return items;
 }
 
 ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, const std::string& gameId,

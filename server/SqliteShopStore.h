@@ -28,7 +28,9 @@ class SqliteShopStore : public ShopStore {
                   const std::string& itemName, int64_t price, bool ownedOnce, int64_t now) override;
   Result ExchangeTokari(const std::string& accountId, const std::string& gameId, int64_t coins,
                         int64_t tokari) override;
-  Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now) override;
+  Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now,
+                     const std::string& reportId = "") override;
+  Items ItemsOf(const std::string& accountId, const std::string& gameId) override;
   Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) override;
   int64_t CountPurchases(const std::string& accountId, const std::string& gameId, const std::string& itemType,
                          const std::string& itemName) override;

@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
 
   server::EconomyService economy(*service, *store, config);
   server::ReferralService referral(*service, *store, config);
-  server::ProfileService profile(*service, *store, config);
+  server::ProfileService profile(*service, *store, config, shopStore.get());
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,

@@ -55,7 +55,8 @@ Json ServerConfig() {
             {"anonymous_signin_per_address", limit}}},
           {"country_code", "ZZ"},  // no first-time flow
           {"sheet_file", Source("assets/data/offline-sheet.tsv")},
-          {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")}};
+          {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")},
+          {"shop_catalogue_file", Source("assets/data/shop.json")}};
 }
 
 Json EncryptedFile(const fs::path& dir, const std::string& name, const std::string& passPhraseSetting) {
@@ -189,17 +190,40 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   EXPECT_EQ(registered["menu"]["coinsText"], coins);
   EXPECT_EQ(DeviceXp(), xp);
 
+  // The child buys a skin; the server keeps it with the account.
+  ASSERT_GE(std::stoi(coins), 3000) << "a tournament pays for the cheapest skin";
+  Json bought = Run({"click Shop", "until /shop/shown true 10", "click \"Close Video\"", "click Skins",
+                     "click \"Chocolate Bear\"", "click YES", "until /waiting/shown false 70", "wait 0.2"});
+  EXPECT_EQ(bought["popup"]["title"], "Success") << bought["popup"].dump();
+  const std::string coinsLeft = bought["shop"]["coinsText"];
+  EXPECT_EQ(coinsLeft, std::to_string(std::stoi(coins) - 3000));
+  Run({"click OK", "click Back", "until /menu/playInteractable true 10"});
+
   // Logged out, the device forgets the account; by user name and by e-mail
-  // it comes back with its XP and coins.
+  // it comes back with its XP, coins and the skin, worn.
+  auto skin = [](const Json& dump, const std::string& name) {
+    for (const auto& i : dump["shop"]["skins"]) {
+      if (i["name"] == name) return i;
+    }
+    return Json();
+  };
   for (const std::string& who : {std::string("racer7"), std::string("Parent@Example.org")}) {
     SCOPED_TRACE(who);
     Json out = Logout();
     EXPECT_NE(out["profile"]["userId"], id) << "a new guest";
     EXPECT_EQ(out["menu"]["coinsText"], "0");
+    Json guest = Run({"click Shop", "until /shop/shown true 10"});
+    EXPECT_EQ(skin(guest, "Chocolate Bear")["owned"], false) << "the guest does not own the account's skin";
+    Run({"click Back", "until /menu/playInteractable true 10"});
     Json back = SignIn(who, kPassword);
     EXPECT_EQ(back["profile"]["userId"], id) << game->StderrTail();
-    EXPECT_EQ(back["menu"]["coinsText"], coins);
+    EXPECT_EQ(back["menu"]["coinsText"], coinsLeft);
     EXPECT_EQ(DeviceXp(), xp);
+    Json shop = Run({"click Shop", "until /shop/shown true 10"});
+    EXPECT_EQ(skin(shop, "Chocolate Bear")["owned"], true);
+    EXPECT_EQ(skin(shop, "Chocolate Bear")["chosen"], true);
+    EXPECT_EQ(shop["player"]["look"]["skin"], "Chocolate Bear") << "the bear wears it";
+    Run({"click \"Close Video\"", "click Back", "until /menu/playInteractable true 10"});
   }
 
   // The parent resets the password from the outbox message, in a browser.
@@ -224,10 +248,9 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
         << browser.last();
   }
   auto login = [&](const std::string& password) {
-    return Http(engine::WebRequest::Post(ServerUrl() + "/v1/auth/signin", {{"email", ""},
-                                                                           {"username", "Racer7"},
-                                                                           {"password", password},
-                                                                           {"game_name", "Sprintvale"}}))
+    return Http(engine::WebRequest::Post(
+                    ServerUrl() + "/v1/auth/signin",
+                    {{"email", ""}, {"username", "Racer7"}, {"password", password}, {"game_name", "Sprintvale"}}))
         .status;
   };
   EXPECT_EQ(login(kPassword), 401) << "the old password stops working";

@@ -3,15 +3,21 @@
 // answers (a refusal keeps the screen; a login takes the account's coins).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "common/analytics/EventsManager.h"
 #include "common/auth/AuthenticationToken.h"
 #include "common/auth/HTTPRegisterHandler.h"
 #include "common/auth/UserAuthenticationToken.h"
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TouchScreenKeyboard.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/web/ScriptedTransport.h"
 #include "engine/web/WebSystem.h"
@@ -19,17 +25,13 @@
 #include "tests/game/ShellTestSupport.h"
 #include "ui/account/AccountFields.h"
 #include "ui/account/CreateAccountUI.h"
+#include "ui/account/ProfileItems.h"
 #include "ui/account/SignInUI.h"
 #include "ui/account/SignUpUI.h"
 #include "ui/account/UpdateOnKeyboard.h"
-#include "engine/core/TouchScreenKeyboard.h"
-#include "engine/ui/RectTransform.h"
 #include "ui/economy/Config.h"
 #include "ui/profile/ProfileAPI.h"
 #include "ui/profile/ProfileUI.h"
-#include "common/analytics/EventsManager.h"
-#include <algorithm>
-#include <fstream>
 #include "ui/shell/PopupUI.h"
 
 namespace {
@@ -159,7 +161,8 @@ TEST_F(AccountScreensTest, ARegistrationGoesWhereItsScreenSaysAndARefusalKeepsTh
   ClosePopup();
   Fill("Age", "10");
   Fill("Referral code", "  gd12345678 ");
-  transport->EnqueuePost(kCreateUrl, Answer::Json(R"({"error":true,"message":"Somebody already has that user name."})"));
+  transport->EnqueuePost(kCreateUrl,
+                         Answer::Json(R"({"error":true,"message":"Somebody already has that user name."})"));
   Click("Submit");
   PassGate();
   Frames(3);
@@ -202,7 +205,7 @@ TEST_F(AccountScreensTest, AnAcceptanceWithoutTokensIsAFailureAndKeepsTheStoredS
   EXPECT_FALSE(hc()->waitingScreen->activeSelf());
 }
 
-TEST_F(AccountScreensTest, ALoginTakesTheAccountsCoinsAfterTheGuestWasWarned) {
+TEST_F(AccountScreensTest, ALoginTakesTheAccountsCoinsAndItemsAfterTheGuestWasWarned) {
   Orvane::Common::UI::Config::commonConfig.game_name = "Sprintvale";
   PrefsManager::SetCoins(35);
   hc()->signInUI->gameObject()->SetActive(true);
@@ -214,13 +217,50 @@ TEST_F(AccountScreensTest, ALoginTakesTheAccountsCoinsAfterTheGuestWasWarned) {
   EXPECT_TRUE(AuthRequests().empty());
   transport->EnqueuePost(kSignInUrl, Answer::Json(kTokens));
   transport->EnqueueGet(kProfileUrl, Answer::Json(R"({"error":false,"message":"","data":{"userId":"u1",
-      "username":"Racer7","orvanes":9,"coinsList":{"Sprintvale_coins":410}}})"));
+      "username":"Racer7","orvanes":9,"coinsList":{"Sprintvale_coins":410},
+      "items":{"Sprintvale":{"owned":[{"type":"skin","name":"Snow Bear"},{"type":"Hat","name":"Cap"},
+      {"type":"skin","name":"Chocolate Bear"}],"powerUps":{"Shield":2}}}}})"));
   Click("OK");  // the popup says "Sign in"
   Frames(6);
   ASSERT_GE(AuthRequests().size(), 1u);
   EXPECT_NE(AuthRequests()[0].body.find("email=&username=Racer7"), std::string::npos);
   EXPECT_EQ(PrefsManager::Coins(), 410) << "the account's coins, from its coinsList";
   EXPECT_EQ(PrefsManager::Tokari(), 9);
+  // and its items, wearing what it bought last of each kind
+  EXPECT_TRUE(PrefsManager::GetSkin("Snow Bear"));
+  EXPECT_TRUE(PrefsManager::GetSkin("Chocolate Bear"));
+  EXPECT_TRUE(PrefsManager::GetAccessory("Cap"));
+  EXPECT_EQ(PrefsManager::GetSelectedSkin(), "Chocolate Bear");
+  EXPECT_EQ(PrefsManager::GetSelectedAccessory("Hat", ""), "Cap");
+  EXPECT_EQ(PrefsManager::GetInt("Shield", 0), 2);
+}
+
+TEST_F(AccountScreensTest, TheProfilesItemsKeepWhatThisDeviceBoughtAndIgnoreWhatIsMalformed) {
+  using Orvane::Common::UI::ProfileItems;
+  // Bought here while the service did not hear of it: kept.
+  PrefsManager::SetSkin("Mint Bear");
+  PrefsManager::SetSelectedSkin("Mint Bear");
+  PrefsManager::SetValue("Shield", 3);
+  const auto data = engine::json::Json::parse(R"({"items":{"Sprintvale":{
+      "owned":[{"type":"skin","name":"Chocolate Bear"},{"type":"skin"},{"type":7,"name":"Cap"},"Crown",
+               {"type":"Glasses","name":"Shades"}],
+      "powerUps":{"Shield":1,"Turbo Boots":2,"Bad":"x"}},
+      "Other Game":{"owned":[{"type":"skin","name":"Sky Bear"}]}}})");
+  ProfileItems::Apply(data, "Sprintvale", false);
+  EXPECT_TRUE(PrefsManager::GetSkin("Mint Bear"));
+  EXPECT_TRUE(PrefsManager::GetSkin("Chocolate Bear"));
+  EXPECT_TRUE(PrefsManager::GetAccessory("Shades"));
+  EXPECT_FALSE(PrefsManager::GetAccessory("Cap")) << "a malformed entry is skipped";
+  EXPECT_FALSE(PrefsManager::GetSkin("Sky Bear")) << "another game's items stay there";
+  EXPECT_EQ(PrefsManager::GetSelectedSkin(), "Mint Bear") << "a start-up load keeps the player's choice";
+  EXPECT_EQ(PrefsManager::GetInt("Shield", 0), 3) << "the larger count";
+  EXPECT_EQ(PrefsManager::GetInt("Turbo Boots", 0), 2);
+  EXPECT_EQ(PrefsManager::GetInt("Bad", 0), 0);
+  for (const char* odd : {R"({})", R"({"items":[]})", R"({"items":{"Sprintvale":"x"}})", R"([])"}) {
+    SCOPED_TRACE(odd);
+    ProfileItems::Apply(engine::json::Json::parse(odd), "Sprintvale", true);
+    EXPECT_EQ(PrefsManager::GetSelectedSkin(), "Mint Bear");
+  }
 }
 
 TEST_F(AccountScreensTest, AWrongPasswordKeepsTheSignInScreenWithTheServersMessage) {
@@ -229,7 +269,8 @@ TEST_F(AccountScreensTest, AWrongPasswordKeepsTheSignInScreenWithTheServersMessa
   Fill("Email", "p@example.org");
   Fill("Password", "secret1");
   transport->EnqueuePost(kSignInUrl, Answer::Json(R"({"error":true,"message":"Wrong e-mail, user name or password",
-      "data":"wrong_login"})", 401));
+      "data":"wrong_login"})",
+                                                  401));
   Click("Sign in");
   Frames(3);
   EXPECT_EQ(PopupTitle(), "Login Failed");

@@ -89,10 +89,20 @@ TEST_F(EconomyRequests, ALevelEndSendsDecimalTextsAndLowerCaseBooleansAndPassesT
   Frames(5);
   ASSERT_EQ(transport->requests().size(), 2u);
   using Form = std::vector<std::pair<std::string, std::string>>;
+  Form first = FormOf(transport->requests()[0]);
+  Form second = FormOf(transport->requests()[1]);
+  ASSERT_EQ(first.size(), 5u);
+  ASSERT_EQ(second.size(), 5u);
+  // Each level end carries an id of its own, so a repeat of it is paid once.
+  EXPECT_EQ(first[4].first, "report_id");
+  EXPECT_EQ(first[4].second.size(), 32u);
+  EXPECT_EQ(second[4].first, "report_id");
+  EXPECT_NE(first[4].second, second[4].second);
+  first.pop_back();
   EXPECT_EQ(
-      FormOf(transport->requests()[0]),
+      first,
       (Form{{"game_id", economy_test::kGameId}, {"level_no", "12"}, {"no_of_items", "7"}, {"is_boss_level", "true"}}));
-  EXPECT_EQ(FormOf(transport->requests()[1])[3], (std::pair<std::string, std::string>{"is_boss_level", "false"}));
+  EXPECT_EQ(second[3], (std::pair<std::string, std::string>{"is_boss_level", "false"}));
   const auto& headers = transport->requests()[0].headers;
   EXPECT_NE(std::find(headers.begin(), headers.end(),
                       std::pair<std::string, std::string>{"authorization", "Bearer access-1"}),

@@ -114,6 +114,11 @@ class ShopEndToEnd : public ::testing::Test {
         {{"game_id", kGameId}, {"deduct_coins", std::to_string(price)}, {"item_type", type}, {"item_name", name}},
         token);
   }
+  json Profile(const std::string& token) {
+    httplib::Client client("127.0.0.1", server_->Port());
+    auto r = client.Get("/v1/profile/get-profile-details", {{"authorization", "Bearer " + token}});
+    return r ? json::parse(r->body, nullptr, false)["data"] : json();
+  }
   int Balance(const std::string& token) {
     httplib::Client client("127.0.0.1", server_->Port());
     auto r = client.Get("/v1/profile/get-profile-details", {{"authorization", "Bearer " + token}});
@@ -190,6 +195,55 @@ TEST_F(ShopEndToEnd, APurchaseChargesTheCataloguesPriceOnceAndRefusesWhatItCanno
 
   const std::string other = SignIn();
   ExpectRefused(Buy(other, 3000, "skin", "Chocolate Bear"), 409, "Not enough coins");
+
+  // The profile carries what each player owns, in the order it was bought,
+  // and the power-ups bought; a repeat and a refusal add nothing.
+  EXPECT_EQ(Profile(me)["items"]["Sprintvale"],
+            json::parse(R"({"owned":[{"type":"skin","name":"Chocolate Bear"},{"type":"Hat","name":"No Hat"}],)"
+                        R"("powerUps":{"Shield":2}})"));
+  EXPECT_EQ(Profile(other)["items"]["Sprintvale"], json::parse(R"({"owned":[],"powerUps":{}})"));
+}
+
+TEST_F(ShopEndToEnd, ALevelEndWithAReportIdIsPaidOnceAndARepeatGetsTheFirstAnswer) {
+  const std::string me = SignIn();
+  auto levelEnd = [&](const std::string& token, const std::string& items, const std::string& id) {
+    return PostForm(
+        kLevelEnd,
+        {{"game_id", kGameId}, {"level_no", "3"}, {"no_of_items", items}, {"is_boss_level", "true"}, {"report_id", id}},
+        token);
+  };
+  Answer first = levelEnd(me, "12", "level-end_1");
+  ASSERT_EQ(first.status, 200) << first.raw;
+  EXPECT_EQ(first.body["data"]["added_coins"], 36);
+  ASSERT_EQ(LevelEnd(me, "2").status, 200);  // +3, no id: paid as before
+  Answer repeat = levelEnd(me, "12", "level-end_1");
+  ASSERT_EQ(repeat.status, 200) << repeat.raw;
+  EXPECT_EQ(repeat.body, first.body) << "the first answer, members and all";
+  EXPECT_EQ(Balance(me), 39) << "paid once";
+  EXPECT_EQ(levelEnd(me, "12", "level-end_2").body["data"]["coins"], 75) << "another id is another level end";
+
+  // The id is the player's own: another child's same id is its own level end.
+  const std::string other = SignIn();
+  EXPECT_EQ(levelEnd(other, "12", "level-end_1").body["data"]["coins"], 36);
+
+  for (const std::string& bad : std::vector<std::string>{"", "has space", "semi;colon", std::string(65, 'a')}) {
+    SCOPED_TRACE(bad);
+    ExpectRefused(levelEnd(me, "12", bad), 400);
+  }
+  EXPECT_EQ(Balance(me), 75) << "refusals change nothing";
+
+  // An id a coin report already used is not a level end's.
+  Answer question = Post("/economy/gdh/calculate-coins",
+                         json{{"game_id", kGameId},
+                              {"game_state", "endOfQuestion"},
+                              {"is_correct_answer", true},
+                              {"report_id", "coin-report_1"}}
+                             .dump(),
+                         "application/json", me);
+  ASSERT_EQ(question.status, 200) << question.raw;
+  const int afterQuestion = Balance(me);
+  ExpectRefused(levelEnd(me, "12", "coin-report_1"), 409);
+  EXPECT_EQ(Balance(me), afterQuestion);
 }
 
 TEST_F(ShopEndToEnd, SixtyFourPurchasesAtOnceNeverTakeMoreThanTheBalance) {

@@ -31,9 +31,13 @@ class VerifyCoinsNetworkFormData : public Orvane::Common::API::INetworkFormData 
   std::string level_no;
   std::string no_of_items;
   std::string is_boss_level;  // "true" or "false"
+  std::string report_id;      // made once per level end: a repeat is paid once
   Orvane::Common::API::Form toForm() const override {
-    return {
-        {"game_id", game_id}, {"level_no", level_no}, {"no_of_items", no_of_items}, {"is_boss_level", is_boss_level}};
+    return {{"game_id", game_id},
+            {"level_no", level_no},
+            {"no_of_items", no_of_items},
+            {"is_boss_level", is_boss_level},
+            {"report_id", report_id}};
   }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/economy/VerifyCoins.h"
 
 #include "common/api/NetworkError.h"
+#include "game/content/EconomyReport.h"
 #include "ui/shell/HCUIManager.h"
 
 namespace Orvane::Common::UI {
@@ -18,6 +19,9 @@ void VerifyCoins::CalculateCoins(int levelNo, int noOfBears, bool isBoss, std::f
   form.level_no = std::to_string(levelNo);
   form.no_of_items = std::to_string(noOfBears);
   form.is_boss_level = isBoss ? "true" : "false";
+  // One id for this level end, so the service pays it once even when the
+  // request reaches it twice.
+  form.report_id = EconomyReport::NewReportId();
   Handler().Post<VerifyCoinsNetworkFormData, VerifyCoinsReturnData>(
       COINS_API_ID, form,
       [callback, fail](const VerifyCoinsReturnData& answer) {

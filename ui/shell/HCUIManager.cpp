@@ -37,6 +37,7 @@
 #include "ui/account/AccountRecoveryUI.h"
 #include "ui/account/AccountWipe.h"
 #include "ui/account/GrownUpCheck.h"
+#include "ui/account/ProfileItems.h"
 #include "ui/account/SignInUI.h"
 #include "ui/account/SignUpUI.h"
 #include "ui/competition/GroupStanding.h"
@@ -96,6 +97,19 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separat
   }
   return parts;
 }
+
+// Right after a login the bear wears what the account bought last (its items
+// came with the profile; the guest's choice went with the wipe).
+void WearAccountItems() {
+  const auto& gameName = Config::commonConfig.game_name;
+  if (!ProfileAPI::profileJson || !gameName) return;
+  try {
+    ProfileItems::Apply(engine::json::Json::parse(*ProfileAPI::profileJson), *gameName, true);
+  } catch (const std::exception&) {
+    engine::Debug::LogError("The profile's items could not be read; the device keeps its own");
+  }
+}
+
 }  // namespace
 
 // ---- life cycle ---------------------------------------------------------------
@@ -482,6 +496,8 @@ void HCUIManager::OnProfileLoad(const Profile& profile) {
           // with the coins of reports it has not confirmed yet still shown
           PrefsManager::SetCoins(PendingCoins::WithWaiting(coinsList.at(member).get<std::int32_t>()));
       }
+      // and owns what the service kept for it (what this device bought stays)
+      if (gameName) ProfileItems::Apply(data, *gameName, false);
     }
     PrefsManager::SetTokari(profile.orvanes);
     if (mainMenuUI) mainMenuUI->UpdateRewardButtonStatus();
@@ -596,6 +612,7 @@ void HCUIManager::OnLoginSuccessful(const Orvane::Common::Authentication::LoginR
       [self](const Profile&) {
         auto* hc = self.get();
         if (!hc) return;
+        WearAccountItems();
         hc->OnLoginSuccessfulEvent.Invoke();
         if (hc->mainMenuUI) hc->mainMenuUI->UpdateLoginStatus();
         Show(hc->signInUI, false);
