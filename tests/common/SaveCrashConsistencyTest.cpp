@@ -53,10 +53,12 @@ class SaveCrashConsistencyTest : public persistence_test::PersistenceTest {
   }
 };
 
-// The child: saves first+1, first+2, ... until killed, writing each number
-// to `ack` once its save returned.
+// The child: writes `first` to `ack` once it has started, then saves
+// first+1, first+2, ... until killed, writing each number to `ack` once its
+// save returned.
 [[noreturn]] void SaveUntilKilled(std::int32_t first, int ack) {
   PrefsManager::initialize();
+  if (::write(ack, &first, sizeof first) != sizeof first) ::_exit(3);
   for (std::int32_t coins = first + 1;; ++coins) {
     PrefsManager::SetCoins(coins);
     if (::write(ack, &coins, sizeof coins) != sizeof coins) ::_exit(3);
@@ -65,10 +67,22 @@ class SaveCrashConsistencyTest : public persistence_test::PersistenceTest {
 
 TEST_F(SaveCrashConsistencyTest, EveryKilledSaveLeavesTheOldOrTheNewFile) {
   std::mt19937 rng(std::random_device{}());
-  // The kill comes 0 to 20 ms after the writer starts (both ends included).
+  // The kill comes 0 to 20 ms after the writer is ready (both ends included).
   std::uniform_int_distribution<int> killAfterMicros(0, 20000);
+  // A sanitizer build forks and encrypts about ten times slower: it checks the
+  // same path for memory faults on fewer saves.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPHDASH_SLOW_BUILD 1
+#endif
+#endif
+#ifdef GLYPHDASH_SLOW_BUILD
+  constexpr int kMinKills = 100;
+  constexpr long kMinSaves = 300;
+#else
   constexpr int kMinKills = 150;
   constexpr long kMinSaves = 2000;
+#endif
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(200);
 
   std::int32_t acknowledged = 0;  // the last save a writer finished
@@ -84,6 +98,10 @@ TEST_F(SaveCrashConsistencyTest, EveryKilledSaveLeavesTheOldOrTheNewFile) {
       SaveUntilKilled(acknowledged, pipeEnds[1]);
     }
     ::close(pipeEnds[1]);
+    // The clock starts once the writer is up (a sanitizer build starts slowly).
+    std::int32_t started = -1;
+    ASSERT_EQ(::read(pipeEnds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+    ASSERT_EQ(started, acknowledged);
     ::usleep(static_cast<useconds_t>(killAfterMicros(rng)));
     ASSERT_EQ(::kill(writer, SIGKILL), 0);
     int status = 0;
@@ -106,7 +124,7 @@ TEST_F(SaveCrashConsistencyTest, EveryKilledSaveLeavesTheOldOrTheNewFile) {
     engine::ResetAllStatics();
     PrefsManager::initialize();
     const std::int32_t loaded = PrefsManager::Coins();
-    if (acknowledged == 0 && loaded == 0) continue;  // killed before any save
+    if (acknowledged == 0 && loaded == 0) continue;  // killed before the first save
     ASSERT_TRUE(Has("user_prefs")) << "after kill " << kills;
     ASSERT_TRUE(mcrypt_reference::Decrypt(Read("user_prefs"), kPrefsPassPhrase)) << "a torn file after kill " << kills;
     ASSERT_TRUE(FileManager::UnreadableCopiesOf(dir / "user_prefs").empty()) << "set aside after kill " << kills;
