@@ -83,7 +83,7 @@ engine::Routine RefreshTokenHandler::RefreshRoutine() {
   OnRefreshToken.Invoke();
 }
 
-std::optional<AuthenticationToken> RefreshTokenHandler::NewToken(const std::string& body, bool isRegisteredUser) const {
+std::optional<AuthenticationToken> RefreshTokenHandler::NewToken(const std::string& body, bool isRegisteredUser) {
   RefreshTokenReturnData answer;
   if (!engine::json::Parse(body, answer)) return std::nullopt;
   if (answer.id_token.empty() || answer.refresh_token.empty()) return std::nullopt;

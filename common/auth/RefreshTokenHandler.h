@@ -67,14 +67,15 @@ class RefreshTokenHandler : public engine::MonoBehaviour {
   // The routine stops with this object: whoever waits hears a failure.
   void OnDisable() override;
 
- private:
+  // The new token from a success answer; nullopt when the answer lacks a
+  // token or a readable lifetime.
+  static std::optional<AuthenticationToken> NewToken(const std::string& body, bool isRegisteredUser);
   // Tells the provider's refusals of the refresh token itself apart from
   // every other error answer.
   static bool IsTokenRefusal(const engine::json::Json& error);
+
+ private:
   engine::Routine RefreshRoutine();
-  // The new token from a success answer; nullopt when the answer lacks a
-  // token or a readable lifetime.
-  std::optional<AuthenticationToken> NewToken(const std::string& body, bool isRegisteredUser) const;
   void Fail(const std::string& body, long status);
   void Finish(bool refreshed);
 

@@ -31,6 +31,11 @@ bool PersistentData::ParseOrSetAside(const std::string& filename, const std::str
     // The parser's message quotes the text; the position is enough.
     fileManager->SetAsideUnreadable(filename, "not JSON: syntax error at byte " + std::to_string(e.byte));
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A number past a double's range ("1e999") is refused with another
+    // exception; it would otherwise end the game at every start.
+    fileManager->SetAsideUnreadable(filename, "not JSON: a number out of range (error " + std::to_string(e.id) + ")");
+    return false;
   }
 }
 

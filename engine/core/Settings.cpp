@@ -41,6 +41,10 @@ bool Parse(std::string_view text, Json& out, std::string* error) {
     // The parser's own message quotes what it read; ours gives the place only.
     if (error) *error = "not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")";
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A number past a double's range ("1e999") is refused with another exception.
+    if (error) *error = "not valid JSON (a number out of range, error " + std::to_string(e.id) + ")";
+    return false;
   }
   if (!out.is_object()) {
     if (error) *error = "not a JSON object";
