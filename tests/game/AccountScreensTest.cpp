@@ -357,6 +357,8 @@ TEST_F(ProfileScreenTest, DeletionForgetsEverythingOnTheDeviceLikeALogout) {
   Orvane::Common::Analytics::EventsManager::userID = "u1";
   PrefsManager::SetCoins(500);
   std::ofstream(dataDir / "glyphdash-playerdata") << R"({"xp":900})";
+  std::filesystem::create_directories(dataDir / "images");
+  std::ofstream(dataDir / "images" / "0123abcd") << "a cached picture";
   int logouts = 0;
   hc()->OnLogout.AddListener(this, [&] { ++logouts; });
   Click("Delete account");
@@ -375,6 +377,7 @@ TEST_F(ProfileScreenTest, DeletionForgetsEverythingOnTheDeviceLikeALogout) {
   std::string saved((std::istreambuf_iterator<char>(player)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved.find("900"), std::string::npos) << "the deleted child's XP is gone: " << saved;
   EXPECT_EQ(PrefsManager::Coins(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "images")) << "no cached picture of the deleted child";
   EXPECT_FALSE(Orvane::Common::UI::ProfileAPI::profileJson) << "no cached profile of the deleted child";
   EXPECT_EQ(Orvane::Common::Analytics::EventsManager::userID, "") << "no analytics identity of the deleted child";
   EXPECT_EQ(PopupText(), "Account deleted successfully");

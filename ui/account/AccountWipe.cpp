@@ -1,6 +1,9 @@
 #include "ui/account/AccountWipe.h"
 
+#include <filesystem>
+
 #include "common/analytics/EventsManager.h"
+#include "common/api/NetworkRequestHandler.h"
 #include "common/auth/UserAuthenticationToken.h"
 #include "common/persistence/FileManager.h"
 #include "common/persistence/PrefsManager.h"
@@ -53,6 +56,9 @@ void AccountWipe::ForgetAccount(Orvane::Common::Authentication::UserAuthenticati
   if (token) token->Logout();
   FileManager().Delete("user_authentication_token");
   ForgetProfile();
+  // Pictures fetched for this account (its rewards, its games) go too.
+  std::error_code ec;
+  std::filesystem::remove_all(Orvane::Common::API::NetworkRequestHandler::ImageCacheFolder(), ec);
   using Orvane::Common::Analytics::EventsManager;
   EventsManager::userID.clear();
   if (auto* world = engine::World::current()) {
