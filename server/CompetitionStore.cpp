@@ -6,6 +6,7 @@
 
 #include "server/CompetitionWeeks.h"
 #include "server/Crypto.h"
+#include "server/SqliteSideConnection.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 #include "server/Store.h"
@@ -49,18 +50,7 @@ std::vector<StandingRow> Rank(std::vector<Ranked> lines, const CompetitionSettin
 
 CompetitionStore::CompetitionStore(const std::filesystem::path& database, const CompetitionSettings& settings)
     : settings_(settings) {
-  if (sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    throw StoreError("cannot open the database for the competitions");
-  }
-  try {
-    sqlite3_busy_timeout(db_, 5000);
-    // The main store's background connection copies the log back.
-    SqliteStatement::Exec(db_, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;");
-  } catch (...) {
-    sqlite3_close(db_);
-    throw;
-  }
+  db_ = OpenSideConnection(database, "the competitions");
 }
 
 CompetitionStore::~CompetitionStore() { sqlite3_close(db_); }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "server/SqliteSideConnection.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 #include "server/Store.h"
@@ -9,18 +10,7 @@
 namespace server {
 
 OnboardingWeekStore::OnboardingWeekStore(const std::filesystem::path& database) {
-  if (sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    throw StoreError("cannot open the database for the first week's rewards");
-  }
-  try {
-    sqlite3_busy_timeout(db_, 5000);
-    // The main store's background connection copies the log back.
-    SqliteStatement::Exec(db_, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;");
-  } catch (...) {
-    sqlite3_close(db_);
-    throw;
-  }
+  db_ = OpenSideConnection(database, "the first week's rewards");
 }
 
 OnboardingWeekStore::~OnboardingWeekStore() { sqlite3_close(db_); }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/SqliteSideConnection.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 #include "server/Store.h"
@@ -34,18 +35,7 @@ std::map<std::string, KeyTally> KeysFrom(const std::string& text) {
 }  // namespace
 
 RaceStatsStore::RaceStatsStore(const std::filesystem::path& database) {
-  if (sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    throw StoreError("cannot open the database for the race statistics");
-  }
-  try {
-    sqlite3_busy_timeout(db_, 5000);
-    // The main store's background connection copies the log back.
-    SqliteStatement::Exec(db_, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;");
-  } catch (...) {
-    sqlite3_close(db_);
-    throw;
-  }
+  db_ = OpenSideConnection(database, "the race statistics");
 }
 
 RaceStatsStore::~RaceStatsStore() { sqlite3_close(db_); }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "server/SqliteSideConnection.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 #include "server/Store.h"
@@ -49,19 +50,7 @@ CREATE INDEX shop_level_ends_by_player ON shop_level_ends(account_id, game_id, i
 )sql";
 
 SqliteShopStore::SqliteShopStore(const std::filesystem::path& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    throw StoreError("cannot open the database for the shop");
-  }
-  try {
-    sqlite3_busy_timeout(db_, 5000);
-    // The main store's background connection copies the log back; this one
-    // never does it under a request.
-    SqliteStatement::Exec(db_, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;");
-  } catch (...) {
-    sqlite3_close(db_);
-    throw;
-  }
+  db_ = OpenSideConnection(path, "the shop");
 }
 
 SqliteShopStore::~SqliteShopStore() {
