@@ -263,6 +263,13 @@ void BossFightManager::UpdateBoxScale() {
     s.x = x;
     box->transform()->SetLocalScale(s);
   }
+  // The box stretches with its word; the letters on it must not, or a long
+  // word (a topic's name such as "world geography") runs off the window.
+  if (Textfield && Textfield->transform()->parent() == (wordBox ? wordBox->transform() : nullptr) && x > 0) {
+    engine::Vector3 s = Textfield->transform()->localScale();
+    s.x = 1 / x;
+    Textfield->transform()->SetLocalScale(s);
+  }
 }
 
 // ---------------------------------------------------------------- damage

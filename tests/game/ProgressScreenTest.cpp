@@ -89,6 +89,7 @@ TEST_F(ProgressScreenTest, WithoutRacesTheScreenSaysSoAndOffersNoPractice) {
   ProgressUI* ui = Open();
   EXPECT_TRUE(ui->emptyText->gameObject()->activeSelf());
   EXPECT_FALSE(ui->practiceButton->interactable);
+  EXPECT_FALSE(ui->practiceButton->gameObject()->activeSelf()) << "no faint button for nothing to practise";
   EXPECT_EQ(ui->points(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/competition/CompetitionManager.h"
 
+#include "ui/shell/PopupUI.h"
+#include "ui/shell/iOSBackHandler.h"
 #include "common/auth/RefreshTokenHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -93,6 +95,16 @@ void CompetitionManager::APICall(const std::string& path, Json jo, std::function
                                                  : CompetitionRequest::ErrorText(a, "Please try again");
         if (onFailure) onFailure(reason);
       }));
+}
+
+// The back key (Escape on the desktop) closes the screen, unless the
+// popup above it has the key.
+void CompetitionManager::Update() {
+  if (!leaderboard || !leaderboard->activeInHierarchy()) return;
+  if (!Orvane::Common::UI::iOSBackHandler::BackPressed()) return;
+  auto* hc = HCUIManager::Instance;
+  if (hc && hc->popupUI && hc->popupUI->isShown()) return;
+  Back();
 }
 
 void CompetitionManager::Back() { SetShown(leaderboard, false); }

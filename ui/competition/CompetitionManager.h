@@ -67,6 +67,7 @@ class CompetitionManager : public engine::MonoBehaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 };
 

@@ -10,6 +10,9 @@
 #include "engine/ui/Text.h"
 #include "game/content/VerificationQuestionUI.h"
 #include "ui/account/GrownUpCheck.h"
+#include "ui/shell/HCUIManager.h"
+#include "ui/shell/PopupUI.h"
+#include "ui/shell/iOSBackHandler.h"
 
 namespace Orvane::Common::UI {
 
@@ -17,6 +20,13 @@ void LumoraUI::OnEnable() {
   if (gameDetailPage) gameDetailPage->SetActive(false);
   if (hubGameDetailPage) hubGameDetailPage->SetActive(false);
   if (auto* gate = world().FindObjectOfType<VerificationQuestionUI>(true)) gate->gameObject()->SetActive(false);
+}
+
+void LumoraUI::Update() {
+  if (!iOSBackHandler::BackPressed()) return;
+  auto* hc = HCUIManager::Instance;
+  if (hc && hc->popupUI && hc->popupUI->isShown()) return;
+  HandleBack();
 }
 
 bool LumoraUI::DetailShown() const {

@@ -32,6 +32,8 @@ class LumoraUI : public engine::MonoBehaviour {
   std::vector<engine::GameObject*> addedScreenshots;
 
   void OnEnable() override;
+  // The back key (Escape on the desktop) is HandleBack.
+  void Update() override;
   void ShowDetailPage(const OVGame& data);
   void CloseDetailPage();
   void Back();

@@ -1,5 +1,8 @@
 #include "ui/progress/ProgressUI.h"
 
+#include "ui/shell/HCUIManager.h"
+#include "ui/shell/PopupUI.h"
+#include "ui/shell/iOSBackHandler.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +32,16 @@ void OpenProgressScreen() {
 }
 
 void ProgressUI::OnEnable() { Refresh(); }
+
+// The back key (Escape on the desktop) closes the screen, unless the
+// popup above it has the key.
+void ProgressUI::Update() {
+  if (!gameObject()->activeInHierarchy()) return;
+  if (!Orvane::Common::UI::iOSBackHandler::BackPressed()) return;
+  auto* hc = HCUIManager::Instance;
+  if (hc && hc->popupUI && hc->popupUI->isShown()) return;
+  Back();
+}
 
 void ProgressUI::Back() { gameObject()->SetActive(false); }
 
@@ -64,7 +77,11 @@ void ProgressUI::Refresh() {
     for (size_t i = 0; i < weakKeys_.size(); ++i) list += (i ? ", " : "") + weakKeys_[i];
     t->text = weakKeys_.empty() ? (none ? "" : "No weak keys yet: well done!") : "Keys to practise: " + list;
   }
-  if (auto* b = practiceButton.get()) b->interactable = !practiceSentence_.empty();
+  // Nothing to practise yet: no button, rather than a faint one.
+  if (auto* b = practiceButton.get()) {
+    b->interactable = !practiceSentence_.empty();
+    b->gameObject()->SetActive(!practiceSentence_.empty());
+  }
 
   for (const auto& k : summary_.keys) {
     auto it = keyImages.find(k.key);

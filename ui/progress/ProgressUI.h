@@ -35,6 +35,7 @@ class ProgressUI : public engine::MonoBehaviour {
   std::map<std::string, engine::Ref<engine::Image>> keyImages;  // "a" to "z"
 
   void OnEnable() override;
+  void Update() override;
 
   void Refresh();
   void Back();
