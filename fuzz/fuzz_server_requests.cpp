@@ -30,7 +30,15 @@
 #include "server/HttpApi.h"
 #include "server/OnboardingService.h"
 #include "server/ProfileService.h"
+#include "server/FamilyService.h"
+#include "server/OnboardingWeekService.h"
+#include "server/OnboardingWeekStore.h"
+#include "server/RaceStatsService.h"
+#include "server/RaceStatsStore.h"
 #include "server/ReferralService.h"
+#include "server/ShopCatalog.h"
+#include "server/ShopService.h"
+#include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -89,6 +97,13 @@ struct World {
   std::unique_ptr<server::ReferralService> referral;
   std::unique_ptr<server::ProfileService> profile;
   std::unique_ptr<server::AnalyticsService> analytics;
+  std::unique_ptr<server::SqliteShopStore> shopStore;
+  std::unique_ptr<server::ShopService> shop;
+  std::unique_ptr<server::RaceStatsStore> raceStatsStore;
+  std::unique_ptr<server::RaceStatsService> raceStats;
+  std::unique_ptr<server::FamilyService> family;
+  std::unique_ptr<server::OnboardingWeekStore> weekStore;
+  std::unique_ptr<server::OnboardingWeekService> week;
   std::unique_ptr<server::HttpApi> api;
   InProcessServer http;
   std::vector<Route> routes;
@@ -149,20 +164,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   w->competitions.emplace(db, *w->accounts, *w->store, w->config, server::CompetitionSetup::Options{});
   w->economy = std::make_unique<server::EconomyService>(*w->accounts, *w->store, w->config);
   w->referral = std::make_unique<server::ReferralService>(*w->accounts, *w->store, w->config);
-  w->profile = std::make_unique<server::ProfileService>(*w->accounts, *w->store, w->config);
+  w->shopStore = std::make_unique<server::SqliteShopStore>(db);
+  w->profile = std::make_unique<server::ProfileService>(*w->accounts, *w->store, w->config, w->shopStore.get());
   w->analytics = std::make_unique<server::AnalyticsService>(*w->store, w->config, server::AccountService::SystemClock);
+  w->shop = std::make_unique<server::ShopService>(*w->accounts, *w->shopStore, w->config,
+                                                  server::ShopCatalog::Load(GLYPHDASH_SHOP_CATALOGUE));
+  w->raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+  w->raceStats = std::make_unique<server::RaceStatsService>(*w->accounts, *w->raceStatsStore,
+                                                            server::AccountService::SystemClock);
+  w->family = std::make_unique<server::FamilyService>(*w->store, *w->raceStatsStore, w->config);
+  w->weekStore = std::make_unique<server::OnboardingWeekStore>(db);
+  w->week = std::make_unique<server::OnboardingWeekService>(*w->accounts, *w->weekStore, w->onboarding, w->config,
+                                                            server::AccountService::SystemClock);
   w->api = std::make_unique<server::HttpApi>(
       server::HttpApi::Services{*w->accounts, *w->economy, *w->profile, w->onboarding, *w->analytics, w->content,
-                                w->referral.get(), &w->competitions->service()},
+                                *w->shop, w->referral.get(), &w->competitions->service(), w->raceStats.get(),
+                                w->family.get(), w->week.get()},
       w->config);
   w->api->Install(w->http);
 
   for (const auto& r : server::HttpApi::NamedRoutes()) w->routes.push_back({r.path, r.method == 0});
   for (const auto& r : server::CompetitionService::JsonRoutes()) w->routes.push_back({r.path, false});
+  for (const auto& r : server::OnboardingWeekService::JsonRoutes()) w->routes.push_back({r.path, false});
   for (const char* path : {server::HttpApi::kTokenPath, server::HttpApi::kAddXpPath,
                            server::HttpApi::kCalculateCoinsPath, server::HttpApi::kOnboardingRewardsPath,
                            server::HttpApi::kAddEventPath, server::CompetitionService::kProgressPath,
-                           server::ReferralService::kPath, server::AccountService::kResetPagePath})
+                           server::ReferralService::kPath, server::RaceStatsService::kPath,
+                           server::HttpApi::kAdvertBonusPath, server::AccountService::kResetPagePath})
     w->routes.push_back({path, false});
   w->routes.push_back({server::AccountService::kResetPagePath, true});
 
