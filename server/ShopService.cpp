@@ -87,7 +87,8 @@ Reply ShopService::CalculateCoins(const FormBody& form, std::string_view authori
   return Answer("Coins added", {{"coins", result.coins},
                                 {"multiplier", multiplier},
                                 {"added_coins", result.added},
-                                {"boss_multiplier", isBoss ? rule.bossMultiplier : 0.0}});
+                                {"boss_multiplier", isBoss ? rule.bossMultiplier : 0.0},
+                                {"balance_version", result.version}});
 }
 
 Reply ShopService::ConsumeCoins(const FormBody& form, std::string_view authorization) {
@@ -112,9 +113,9 @@ Reply ShopService::ConsumeCoins(const FormBody& form, std::string_view authoriza
                                 item->name, item->price, ownedOnce, clock_());
   switch (result.outcome) {
     case ShopStore::Outcome::Done:
-      return Answer("Purchased", {{"coins", result.coins}});
+      return Answer("Purchased", {{"coins", result.coins}, {"balance_version", result.version}});
     case ShopStore::Outcome::AlreadyOwned:
-      return Answer("Already yours", {{"coins", result.coins}});
+      return Answer("Already yours", {{"coins", result.coins}, {"balance_version", result.version}});
     case ShopStore::Outcome::TooFewCoins:
       return Reply::Refusal(409, "not_enough_coins", "Not enough coins");
     default:
@@ -140,7 +141,8 @@ Reply ShopService::ExchangeTokari(const FormBody& form, std::string_view authori
       return Answer("Tokari added", {{"coins", result.coins},
                                      {"tokari", result.tokari},
                                      {"added_tokari", rate.tokari},
-                                     {"deducted_coins", rate.coins}});
+                                     {"deducted_coins", rate.coins},
+                                     {"balance_version", result.version}});
     case ShopStore::Outcome::TooFewCoins:
       return Reply::Refusal(409, "not_enough_coins", "Not enough coins");
     default:
@@ -168,7 +170,7 @@ Reply ShopService::AddUserCoins(const nlohmann::json& body, std::string_view aut
   auto result = store_.PayAdvertBonus(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, bonus);
   switch (result.outcome) {
     case ShopStore::Outcome::Done:
-      return Answer("Bonus added", {{"coins", result.coins}});
+      return Answer("Bonus added", {{"coins", result.coins}, {"balance_version", result.version}});
     case ShopStore::Outcome::NothingWaiting:
       return Reply::Refusal(409, "no_bonus_waiting", "This bonus has already been given.");
     default:

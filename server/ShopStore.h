@@ -21,6 +21,9 @@ class ShopStore {
     int64_t coins = 0;   // the coin balance after the operation
     int64_t tokari = 0;  // the Tokari balance (exchanges only)
     int64_t added = 0;   // the coins a level end added (for a repeat: the first time)
+    // The balance's version (game_progress.balance_version): every change of
+    // the coins moves it on, so the game can tell the newer of two answers.
+    int64_t version = 0;
   };
 
   // What a player owns in a game, in the order it was bought, and how many

@@ -64,21 +64,25 @@ bool SqliteShopStore::AccountExists(const std::string& accountId) {
   return select.Step();
 }
 
-int64_t SqliteShopStore::Coins(const std::string& accountId, const std::string& gameId) {
-  SqliteStatement select(db_, "SELECT coins FROM game_progress WHERE account_id = ? AND game_id = ?", statements_);
+SqliteShopStore::Balance SqliteShopStore::Coins(const std::string& accountId, const std::string& gameId) {
+  SqliteStatement select(db_, "SELECT coins, balance_version FROM game_progress WHERE account_id = ? AND game_id = ?",
+                         statements_);
   select.BindText(1, accountId).BindText(2, gameId);
-  return select.Step() ? select.Int(0) : 0;
+  if (!select.Step()) return {};
+  return {select.Int(0), select.Int(1)};
 }
 
-int64_t SqliteShopStore::AddCoins(const std::string& accountId, const std::string& gameId, int64_t delta) {
+SqliteShopStore::Balance SqliteShopStore::AddCoins(const std::string& accountId, const std::string& gameId,
+                                                   int64_t delta) {
   SqliteStatement upsert(db_,
-                         "INSERT INTO game_progress (account_id, game_id, coins) VALUES (?1, ?2, MAX(0, MIN(?3, ?4))) "
-                         "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MAX(0, MIN(coins + ?3, ?4)) "
-                         "RETURNING coins",
+                         "INSERT INTO game_progress (account_id, game_id, coins, balance_version) "
+                         "VALUES (?1, ?2, MAX(0, MIN(?3, ?4)), 1) "
+                         "ON CONFLICT (account_id, game_id) DO UPDATE SET coins = MAX(0, MIN(coins + ?3, ?4)), "
+                         "balance_version = balance_version + 1 RETURNING coins, balance_version",
                          statements_);
   upsert.BindText(1, accountId).BindText(2, gameId).BindInt(3, delta).BindInt(4, kMaxBalance);
   if (!upsert.Step()) throw StoreError("a coin balance vanished");
-  return upsert.Int(0);
+  return {upsert.Int(0), upsert.Int(1)};
 }
 
 ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const std::string& gameId,
@@ -87,17 +91,17 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
-  const int64_t coins = Coins(accountId, gameId);
+  const Balance coins = Coins(accountId, gameId);
   if (ownedOnce) {
     SqliteStatement owned(db_,
                           "SELECT 1 FROM shop_owned_items WHERE account_id = ? AND game_id = ? AND item_type = ? "
                           "AND item_name = ?",
                           statements_);
     owned.BindText(1, accountId).BindText(2, gameId).BindText(3, itemType).BindText(4, itemName);
-    if (owned.Step()) return {Outcome::AlreadyOwned, coins};
+    if (owned.Step()) return {Outcome::AlreadyOwned, coins.coins, 0, 0, coins.version};
   }
-  if (coins < price) return {Outcome::TooFewCoins, coins};
-  const int64_t after = AddCoins(accountId, gameId, -price);
+  if (coins.coins < price) return {Outcome::TooFewCoins, coins.coins, 0, 0, coins.version};
+  const Balance after = AddCoins(accountId, gameId, -price);
   if (ownedOnce) {
     SqliteStatement(db_, "INSERT INTO shop_owned_items (account_id, game_id, item_type, item_name) VALUES (?, ?, ?, ?)",
                     statements_)
@@ -119,7 +123,7 @@ ShopStore::Result SqliteShopStore::Purchase(const std::string& accountId, const 
       .BindInt(6, now)
       .Run();
   transaction.Commit();
-  return {Outcome::Done, after};
+  return {Outcome::Done, after.coins, 0, 0, after.version};
 }
 
 ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, const std::string& gameId,
@@ -127,13 +131,13 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
-  const int64_t before = Coins(accountId, gameId);
-  if (before < coins) {
+  const Balance before = Coins(accountId, gameId);
+  if (before.coins < coins) {
     SqliteStatement held(db_, "SELECT tokari FROM progress WHERE account_id = ?", statements_);
     held.BindText(1, accountId);
-    return {Outcome::TooFewCoins, before, held.Step() ? held.Int(0) : 0};
+    return {Outcome::TooFewCoins, before.coins, held.Step() ? held.Int(0) : 0, 0, before.version};
   }
-  const int64_t after = AddCoins(accountId, gameId, -coins);
+  const Balance after = AddCoins(accountId, gameId, -coins);
   int64_t tokariAfter = 0;
   {
     SqliteStatement add(db_,
@@ -145,7 +149,7 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
     tokariAfter = add.Int(0);
   }  // a RETURNING statement must be finished before the commit
   transaction.Commit();
-  return {Outcome::Done, after, tokariAfter};
+  return {Outcome::Done, after.coins, tokariAfter, 0, after.version};
 }
 
 ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins,
@@ -156,12 +160,16 @@ ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, con
   // Looked up inside the transaction, so a repeat sent while the first is
   // still being written counts once as well.
   if (!reportId.empty()) {
-    SqliteStatement seen(db_, "SELECT kind, added, balance FROM economy_reports WHERE account_id = ? AND report_id = ?",
+    SqliteStatement seen(db_,
+                         "SELECT kind, added, balance, version FROM economy_reports WHERE account_id = ? AND "
+                         "report_id = ?",
                          statements_);
     seen.BindText(1, accountId).BindText(2, reportId);
     if (seen.Step()) {
       if (seen.Text(0) != kLevelEndKind) return {Outcome::IdInUse};
-      return {Outcome::Repeated, seen.Int(2), 0, seen.Int(1)};
+      // A repeat is answered as the first time, with the first time's
+      // version: the game keeps whatever newer balance it has seen since.
+      return {Outcome::Repeated, seen.Int(2), 0, seen.Int(1), seen.Int(3)};
     }
   }
   SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0 WHERE account_id = ? AND game_id = ? AND bonus_open",
@@ -176,15 +184,8 @@ ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, con
       .BindInt(3, coins)
       .BindInt(4, now)
       .Run();
-  const int64_t after = AddCoins(accountId, gameId, coins);
+  const Balance after = AddCoins(accountId, gameId, coins);
   if (!reportId.empty()) {
-    int64_t version = 0;
-    {
-      SqliteStatement row(db_, "SELECT balance_version FROM game_progress WHERE account_id = ? AND game_id = ?",
-                          statements_);
-      row.BindText(1, accountId).BindText(2, gameId);
-      if (row.Step()) version = row.Int(0);
-    }
     SqliteStatement(db_,
                     "INSERT INTO economy_reports (account_id, report_id, kind, added, balance, version, created_at) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -193,13 +194,13 @@ ShopStore::Result SqliteShopStore::AddLevelEnd(const std::string& accountId, con
         .BindText(2, reportId)
         .BindText(3, kLevelEndKind)
         .BindInt(4, coins)
-        .BindInt(5, after)
-        .BindInt(6, version)
+        .BindInt(5, after.coins)
+        .BindInt(6, after.version)
         .BindInt(7, now)
         .Run();
   }
   transaction.Commit();
-  return {Outcome::Done, after, 0, coins};
+  return {Outcome::Done, after.coins, 0, coins, after.version};
 }
 
 ShopStore::Items SqliteShopStore::ItemsOf(const std::string& accountId, const std::string& gameId) {
@@ -239,16 +240,19 @@ ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, 
                          "ORDER BY id DESC LIMIT 1",
                          statements_);
     open.BindText(1, accountId).BindText(2, gameId);
-    if (!open.Step()) return {Outcome::NothingWaiting, Coins(accountId, gameId)};
+    if (!open.Step()) {
+      const Balance now = Coins(accountId, gameId);
+      return {Outcome::NothingWaiting, now.coins, 0, 0, now.version};
+    }
     id = open.Int(0);
   }
   SqliteStatement(db_, "UPDATE shop_level_ends SET bonus_open = 0, bonus = ? WHERE id = ?", statements_)
       .BindInt(1, bonus)
       .BindInt(2, id)
       .Run();
-  const int64_t after = AddCoins(accountId, gameId, bonus);
+  const Balance after = AddCoins(accountId, gameId, bonus);
   transaction.Commit();
-  return {Outcome::Done, after};
+  return {Outcome::Done, after.coins, 0, 0, after.version};
 }
 
 int64_t SqliteShopStore::CountPurchases(const std::string& accountId, const std::string& gameId,

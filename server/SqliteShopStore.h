@@ -37,10 +37,14 @@ class SqliteShopStore : public ShopStore {
 
  private:
   bool AccountExists(const std::string& accountId);
-  int64_t Coins(const std::string& accountId, const std::string& gameId);
+  struct Balance {
+    int64_t coins = 0;
+    int64_t version = 0;
+  };
+  Balance Coins(const std::string& accountId, const std::string& gameId);
   // Adds `delta` (which may be negative) to the coin balance, held between 0
-  // and what the game can hold; the new balance.
-  int64_t AddCoins(const std::string& accountId, const std::string& gameId, int64_t delta);
+  // and what the game can hold, and moves its version on; the new balance.
+  Balance AddCoins(const std::string& accountId, const std::string& gameId, int64_t delta);
 
   std::mutex mutex_;  // guards db_ and statements_: one request at a time on this connection
   sqlite3* db_ = nullptr;

@@ -110,6 +110,17 @@ int PendingCoins::WithWaiting(int serviceBalance) {
   return Clamp(static_cast<long long>(serviceBalance) + ExpectedCoins());
 }
 
+int PendingCoins::Answered(int coins, long long version) {
+  PendingCoinsData data = Load();
+  // Nothing waits, so no answer is on its way that could cross this one.
+  if (data.reports.empty()) return Clamp(coins);
+  if (version >= 0 && version <= data.version) return Shown(data);
+  data.balance = std::max(0, coins);
+  if (version >= 0) data.version = version;
+  Save(data);
+  return Shown(data);
+}
+
 size_t PendingCoins::Count() { return Load().reports.size(); }
 
 void PendingCoins::Forget() {

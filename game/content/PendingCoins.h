@@ -49,6 +49,12 @@ class PendingCoins {
   static int ExpectedCoins();
   // A balance the service gave elsewhere (the profile), with what still waits.
   static int WithWaiting(int serviceBalance);
+  // A balance the service answered to a purchase, an exchange or a bonus,
+  // with its version (negative: none): the balance to show. While reports
+  // wait, an answer older than the newest balance counted changes nothing,
+  // and the waiting reports' coins stay on top, so the balance neither
+  // drops nor goes back.
+  static int Answered(int coins, long long version);
   static size_t Count();
   // The logout's and the deletion's wipe: the reports belong to the player
   // leaving.

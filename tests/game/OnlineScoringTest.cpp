@@ -295,6 +295,26 @@ TEST_F(OnlineScoringTest, AnswersThatComeBackInReverseOrderLeaveTheNewerBalance)
   EXPECT_EQ(coinsReported, (std::vector<int>{1, 5}));
 }
 
+// A purchase answered while a race's report is still on its way: the balance
+// shown keeps the waiting coins on top of the purchase's balance, and the
+// report's late answer, older than the purchase, does not undo the purchase.
+TEST_F(OnlineScoringTest, APurchaseAnsweredWhileAReportWaitsIsNeitherDroppedNorUndone) {
+  Config::gameConfigJson = R"({"question_reward":{"correct":5,"wrong":1}})";
+  PrefsManager::SetCoins(100);
+  transport->EnqueuePost(
+      kCoinsUrl, Answer::Json(R"({"error":false,"data":{"coins":105,"added_coins":5,"balance_version":8}})").After(4));
+  api->CoinRequestEndOfQuestion(true);
+  ASSERT_EQ(PrefsManager::Coins(), 105);
+  // The service applied the report (version 8), then the purchase of 50 (9).
+  EXPECT_EQ(PendingCoins::Answered(55, 9), 60) << "the report's 5 coins still wait on top";
+  EXPECT_EQ(PendingCoins::Answered(70, 6), 60) << "an answer older than the newest counted changes nothing";
+  PrefsManager::SetCoins(60);
+  Frames(6);
+  EXPECT_EQ(PrefsManager::Coins(), 55) << "the report's answer (version 8) is older than the purchase's";
+  EXPECT_EQ(PendingCoins::Count(), 0u);
+  EXPECT_EQ(PendingCoins::Answered(40, -1), 40) << "with nothing waiting the answer is the balance";
+}
+
 // More reports wait than go out with one new report: once the service
 // answers again, they follow one another until none is left, each counted
 // once by the balance the service keeps.

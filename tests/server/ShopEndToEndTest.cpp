@@ -181,12 +181,20 @@ TEST_F(ShopEndToEnd, APurchaseChargesTheCataloguesPriceOnceAndRefusesWhatItCanno
   ASSERT_EQ(bought.status, 200) << bought.raw;
   EXPECT_EQ(bought.body["error"], false);
   EXPECT_EQ(bought.body["data"]["coins"], 3000);
+  // Every change of the coins moves the balance's version on, so the game
+  // can tell this answer from an older race report's.
+  const auto versionOf = [](const Answer& a) { return a.body["data"].value("balance_version", -1); };
+  const int boughtVersion = versionOf(bought);
+  EXPECT_GT(boughtVersion, 0) << bought.raw;
   // A purchase whose answer was lost is sent again: it is owned, so free.
   Answer again = Buy(me, 3000, "skin", "Chocolate Bear");
   ASSERT_EQ(again.status, 200) << again.raw;
   EXPECT_EQ(again.body["data"]["coins"], 3000);
+  EXPECT_EQ(versionOf(again), boughtVersion) << "nothing changed";
   // Power-ups are counted: each one is charged.
-  EXPECT_EQ(Buy(me, 1000, "Powerup", "Shield").body["data"]["coins"], 2000);
+  Answer shield = Buy(me, 1000, "Powerup", "Shield");
+  EXPECT_EQ(shield.body["data"]["coins"], 2000);
+  EXPECT_EQ(versionOf(shield), boughtVersion + 1);
   EXPECT_EQ(Buy(me, 1000, "Powerup", "Shield").body["data"]["coins"], 1000);
   Answer hat = Buy(me, 2000, "Hat", "Cap");
   ExpectRefused(hat, 409, "Not enough coins");
@@ -345,7 +353,12 @@ TEST_F(ShopEndToEnd, TokariAreForRegisteredPlayersAtTheConfiguredRates) {
   Answer first = PostForm(kExchange, {{"game_id", kGameId}, {"conversion_rate_id", "0"}}, me);
   ASSERT_EQ(first.status, 200) << first.raw;
   EXPECT_EQ(first.body["data"],
-            json({{"coins", 5000}, {"tokari", 10}, {"added_tokari", 10}, {"deducted_coins", 10000}}));
+            json({{"coins", 5000},
+                  {"tokari", 10},
+                  {"added_tokari", 10},
+                  {"deducted_coins", 10000},
+                  {"balance_version", 2}}))
+      << "the level end was the first change of the coins, the exchange the second";
   ExpectRefused(PostForm(kExchange, {{"game_id", kGameId}, {"conversion_rate_id", "0"}}, me), 409, "Not enough coins");
   EXPECT_EQ(Balance(me), 5000);
 }

@@ -2,6 +2,7 @@
 
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/GameObject.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/ShopUI.h"
 #include "ui/shell/HCUIManager.h"
 
@@ -50,7 +51,7 @@ void AccessoryButton::OnAccessorySelect() {
   p.name = accessoryName;
   p.question = "Do you want to buy this item?";
   shop->Buy(p, [self](const ConsumeCoinsReturnData& answer) {
-    if (AccessoryButton* button = self.get()) button->Bought(answer.data.coins, /*sendEvent=*/true);
+    if (AccessoryButton* button = self.get()) button->Bought(PendingCoins::Answered(answer.data.coins, answer.data.balance_version), /*sendEvent=*/true);
     if (auto* hc = HCUIManager::Instance) hc->ShowMessage("Success", "You have purchased item successfully.", "OK", "");
   });
 }
@@ -67,7 +68,7 @@ void CustomAccessoryButton::OnAccessorySelect() {
   p.unaffordableTitle = "Info";
   p.unaffordableMessage = unableToPurchaseMessage;
   shop->Buy(p, [self](const ConsumeCoinsReturnData& answer) {
-    if (CustomAccessoryButton* button = self.get()) button->Bought(answer.data.coins, /*sendEvent=*/false);
+    if (CustomAccessoryButton* button = self.get()) button->Bought(PendingCoins::Answered(answer.data.coins, answer.data.balance_version), /*sendEvent=*/false);
     if (auto* hc = HCUIManager::Instance) hc->ShowMessage("Success", "You have purchased item successfully.", "OK", "");
   });
 }

@@ -14,9 +14,10 @@ struct Coin {
   float multiplier = 0;
   std::int32_t added_coins = 0;  // what this level earned
   float boss_multiplier = 0;     // 0 for a level that was no boss level
+  std::int64_t balance_version = -1;  // the balance's version; -1: the service sent none
   bool IsFailure() const { return coins == 0 && multiplier == 0 && added_coins == 0 && boss_multiplier == 0; }
 };
-GD_RECORD(Coin, coins, multiplier, added_coins, boss_multiplier)
+GD_RECORD(Coin, coins, multiplier, added_coins, boss_multiplier, balance_version)
 
 struct VerifyCoinsReturnData {
   bool error = false;
@@ -45,12 +46,13 @@ class VerifyCoinsNetworkFormData : public Orvane::Common::API::INetworkFormData 
 struct ConsumeCoinsReturnData {
   struct Coin {
     std::int32_t coins = 0;
+    std::int64_t balance_version = -1;  // -1: the service sent none
   };
   bool error = false;
   std::string message;
   Coin data;
 };
-GD_RECORD(ConsumeCoinsReturnData::Coin, coins)
+GD_RECORD(ConsumeCoinsReturnData::Coin, coins, balance_version)
 GD_RECORD(ConsumeCoinsReturnData, error, message, data)
 
 class ConsumeCoinsNetworkData : public Orvane::Common::API::INetworkFormData {
@@ -73,9 +75,10 @@ struct Tokari {
   std::int32_t tokari = 0;
   std::int32_t added_tokari = 0;
   std::int32_t deducted_coins = 0;
+  std::int64_t balance_version = -1;  // the coin balance's version; -1: the service sent none
   bool IsFailure() const { return coins == 0 && tokari == 0 && added_tokari == 0 && deducted_coins == 0; }
 };
-GD_RECORD(Tokari, coins, tokari, added_tokari, deducted_coins)
+GD_RECORD(Tokari, coins, tokari, added_tokari, deducted_coins, balance_version)
 
 struct ConversionReturnData {
   bool error = false;

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/content/APIManager.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/Config.h"
 #include "ui/economy/GuageNeedle.h"
 #include "ui/economy/LevelCompleteUI.h"
@@ -110,7 +111,10 @@ void LevelCompleteEdUI::CreditCoins() {
     auto data = answer.find("data");
     if (data == answer.end() || !data->is_object() || !data->contains("coins") || !(*data)["coins"].is_number_integer())
       return;
-    PrefsManager::SetCoins((*data)["coins"].get<int>());
+    const auto version = data->find("balance_version");
+    PrefsManager::SetCoins(PendingCoins::Answered(
+        (*data)["coins"].get<int>(),
+        version != data->end() && version->is_number_integer() ? version->get<long long>() : -1));
     // The level's coins grow into the bonus figure.
     LevelCompleteEdUI* screen = self.get();
     if (screen && screen->coinsText && screen->buttonCoinsText) screen->coinsText->text = screen->buttonCoinsText->text;

@@ -8,6 +8,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/LevelCompleteEdUI.h"
 #include "ui/economy/VerifyCoins.h"
 #include "ui/shell/HCUIManager.h"
@@ -62,7 +63,7 @@ void LevelCompleteUI::SetLevelCompleteCoins(int currentAmount, float multiplier,
           SetText(screen->multiplierText, " x " + Factor(answer.multiplier));
           SetText(screen->levelCalculatedCoinText, std::to_string(answer.added_coins));
           // A failed verification (all zero) keeps the balance the player had.
-          if (!answer.IsFailure()) PrefsManager::SetCoins(answer.coins);
+          if (!answer.IsFailure()) PrefsManager::SetCoins(PendingCoins::Answered(answer.coins, answer.balance_version));
           screen->levelCoins = answer.added_coins;
           if (manager) manager->OnLevelComplete.Invoke({{"level", level}, {"score", answer.added_coins}, {"type", 1}});
         });

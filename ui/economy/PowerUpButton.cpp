@@ -2,6 +2,7 @@
 
 #include "common/persistence/PrefsManager.h"
 #include "engine/ui/Text.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/ShopUI.h"
 #include "ui/shell/HCUIManager.h"
 
@@ -28,7 +29,7 @@ void PowerUpButton::Buy() {
   shop->Buy(p, [self](const ConsumeCoinsReturnData& answer) {
     PowerUpButton* button = self.get();
     if (!button) return;
-    PrefsManager::SetCoins(answer.data.coins);
+    PrefsManager::SetCoins(PendingCoins::Answered(answer.data.coins, answer.data.balance_version));
     const int count = PrefsManager::GetInt(button->powerUpName, 0) + 1;
     PrefsManager::SetValue(button->powerUpName, count);
     if (button->countText) button->countText->text = CountText(button->powerUpName, count);

@@ -2,6 +2,7 @@
 
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/GameObject.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/ShopUI.h"
 #include "ui/shell/HCUIManager.h"
 
@@ -55,7 +56,7 @@ void SkinButton::OnSkinSelect() {
   shop->Buy(p, [self](const ConsumeCoinsReturnData& answer) {
     SkinButton* button = self.get();
     if (!button) return;
-    button->Bought(answer.data.coins, /*sendEvent=*/true);
+    button->Bought(PendingCoins::Answered(answer.data.coins, answer.data.balance_version), /*sendEvent=*/true);
     if (auto* hc = HCUIManager::Instance) {
       hc->ShowMessage("Success", "You have purchased " + button->skinName + " successfully.", "OK", "");
     }
@@ -76,7 +77,7 @@ void CustomSkinButton::OnSkinSelect() {
   shop->Buy(p, [self](const ConsumeCoinsReturnData& answer) {
     CustomSkinButton* button = self.get();
     if (!button) return;
-    button->Bought(answer.data.coins, /*sendEvent=*/false);
+    button->Bought(PendingCoins::Answered(answer.data.coins, answer.data.balance_version), /*sendEvent=*/false);
     if (auto* hc = HCUIManager::Instance) {
       hc->ShowMessage("Success", "You have purchased " + button->skinName + " successfully.", "OK", "");
     }

@@ -2,6 +2,7 @@
 
 #include "common/persistence/PrefsManager.h"
 #include "engine/ui/Text.h"
+#include "game/content/PendingCoins.h"
 #include "ui/economy/ShopUI.h"
 #include "ui/economy/TokariExchange.h"
 #include "ui/shell/HCUIManager.h"
@@ -46,7 +47,7 @@ void TokariPackage::OnBuyTokari() {
         manager->ShowMessage("Failed", "Purchase failed", "OK", "");
         return;
       }
-      PrefsManager::SetCoins(answer.coins);
+      PrefsManager::SetCoins(PendingCoins::Answered(answer.coins, answer.balance_version));
       // The coins set off from below the count-up, where the packages are.
       manager->SetTokariAnimation(answer.added_tokari, nullptr, /*skipCoinsAnimation=*/false, 0, kCoinsStartY);
       // The service's balance, not the local figure plus the gain: a gain
