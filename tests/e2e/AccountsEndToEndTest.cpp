@@ -233,7 +233,7 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   Json gone = Logout();
   (void)gone;
   Run({"click \"Sign In\"", "wait 0.3", "click \"Forgot Password\"", "wait 0.3", "fill Email parent@example.org",
-       "click Send", "wait 2"});
+       "click Send", "until /network/inFlight 0 30"});
   const std::string link = ResetLink();
   ASSERT_FALSE(link.empty());
   if (!Browser::Available()) GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup)";

@@ -317,7 +317,7 @@ TEST_F(OnlineGame, ThreeRefreshesAtOnceLeaveTheDeviceSignedInAfterARestart) {
     const int before = CountRequests(ready, "/v1/token");
     // No frame runs between these lines: the three asks come in one frame.
     Json asked = Run(*game, {"focus lost", "clock +3001", "focus gained", "focus lost", "focus gained", "focus lost",
-                             "focus gained", "wait 2"});
+                             "focus gained", "until /network/inFlight 0 30"});
     EXPECT_EQ(CountRequests(asked, "/v1/token") - before, 1) << "one refresh on its way at a time";
     EXPECT_TRUE(HasRequest(asked, "POST", "/v1/token", 200)) << asked["network"].dump();
     EXPECT_LT(asked["auth"]["sinceRefreshMs"].get<long long>(), 60000);
