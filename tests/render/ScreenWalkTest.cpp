@@ -24,9 +24,8 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr const char* kSizes[] = {"540x960", "1280x720", "360x640"};
-
-class ScreenWalkTest : public ::testing::Test {
+// One test a window size, so that the three walks run side by side.
+class ScreenWalkTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (auto xvfb = engine::platform::ChildProcess::FindProgram("xvfb-run")) {
@@ -130,10 +129,11 @@ constexpr const char* kFlow =
     "audit boss-fight\n"
     "dump\n";
 
-TEST_F(ScreenWalkTest, NothingOverlapsLeavesTheWindowOrReadsFaintlyOnAnyScreen) {
-  // The menu's buttons, as the game shows them.
+TEST_P(ScreenWalkTest, NothingOverlapsLeavesTheWindowOrReadsFaintlyOnAnyScreen) {
+  const std::string size = GetParam();
+  // The menu's buttons, as the game shows them at this size.
   int code = -1;
-  std::vector<Json> first = Run("discover", kSizes[0], std::string(kMenu) + "audit menu\ndump\n", &code);
+  std::vector<Json> first = Run("discover", size, std::string(kMenu) + "audit menu\ndump\n", &code);
   ASSERT_EQ(code, 0) << Stderr();
   ASSERT_EQ(first.size(), 1u);
   std::vector<std::string> buttons;
@@ -144,19 +144,23 @@ TEST_F(ScreenWalkTest, NothingOverlapsLeavesTheWindowOrReadsFaintlyOnAnyScreen) 
   }
   ASSERT_GE(buttons.size(), 4u) << first[0].dump();
 
-  for (const char* size : kSizes) {
-    // Each button of the menu, and back (Escape, as a child would).
-    std::string walk = std::string(kMenu) + "audit menu\ndump\n";
-    for (const std::string& b : buttons)
-      walk += "click \"" + b + "\"\nwait 0.6\naudit \"after " + b + "\"\ndump\nkey escape\nwait 0.4\n" + kMenu;
-    std::vector<Json> audits = Run("walk", size, walk, &code);
-    ASSERT_EQ(code, 0) << size << "\n" << Stderr();
-    ExpectClean(audits, size, buttons.size() + 1);
+  // Each button of the menu, and back (Escape, as a child would).
+  std::string walk = std::string(kMenu) + "audit menu\ndump\n";
+  for (const std::string& b : buttons)
+    walk += "click \"" + b + "\"\nwait 0.6\naudit \"after " + b + "\"\ndump\nkey escape\nwait 0.4\n" + kMenu;
+  std::vector<Json> audits = Run("walk", size, walk, &code);
+  ASSERT_EQ(code, 0) << size << "\n" << Stderr();
+  ExpectClean(audits, size, buttons.size() + 1);
 
-    audits = Run("flow", size, std::string(kMenu) + kFlow, &code);
-    ASSERT_EQ(code, 0) << size << "\n" << Stderr();
-    ExpectClean(audits, size, 6);
-  }
+  audits = Run("flow", size, std::string(kMenu) + kFlow, &code);
+  ASSERT_EQ(code, 0) << size << "\n" << Stderr();
+  ExpectClean(audits, size, 6);
 }
+
+// A phone-shaped window, a landscape monitor, a small window.
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenWalkTest, ::testing::Values("540x960", "1280x720", "360x640"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return "w" + std::string(info.param);
+                         });
 
 }  // namespace
