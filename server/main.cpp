@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
     return 1;
   }
-  server::RaceStatsService raceStats(*service, *raceStatsStore, server::AccountService::SystemClock);
+  server::RaceStatsService raceStats(*service, *raceStatsStore, server::AccountService::SystemClock,
+                                     config.raceStatsPerPlayer);
   server::FamilyService family(*store, *raceStatsStore, config);
   family.SetOutbox(&outbox);
   server::ShopService shop(*service, *shopStore, config, std::move(catalog));

@@ -29,7 +29,7 @@ constexpr const char* kStats = "/v1/progress/race-stats";
 constexpr const char* kGuestForm =
     "countryCode=Europe%2FBerlin&timeZoneName=CET&timeZoneOffsetInSeconds=3600000&game_name=Glyph+Dash";
 
-std::string ServerConfig(const std::string& publicUrl = "") {
+std::string ServerConfig(const std::string& publicUrl = "", const Json& raceStatsLimit = nullptr) {
   Json limit = {{"count", 1000}, {"window_seconds", 600}};
   Json config = Json({{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
                       {"rate_limits",
@@ -39,6 +39,8 @@ std::string ServerConfig(const std::string& publicUrl = "") {
                         {"reset_per_account", limit},
                         {"anonymous_signin_per_address", limit}}}});
   if (!publicUrl.empty()) config["public_url"] = publicUrl;
+  // The tests post a week of races at once.
+  config["rate_limits"]["race_stats_per_player"] = raceStatsLimit.is_null() ? limit : raceStatsLimit;
   return config.dump();
 }
 
@@ -345,6 +347,36 @@ TEST_F(FamilyPageEndToEnd, CookiesAreSecureWhenTheServerIsReachedOverTls) {
   ASSERT_NE(it, page.headers.end());
   EXPECT_NE(it->second.find("; Secure"), std::string::npos) << it->second;
   EXPECT_NE(it->second.find("; HttpOnly"), std::string::npos) << it->second;
+}
+
+// A child races a few times a minute; a device (or a token's thief) sending
+// faster is told to wait, and a repeat of a kept race is no new race.
+TEST_F(FamilyPageEndToEnd, RaceStatisticsOfOnePlayerAreRateLimited) {
+  server_->Stop();
+  server_ = std::make_unique<server_testing::ServerProcess>(root_ / "server",
+                                                            ServerConfig("", {{"count", 3}, {"window_seconds", 3600}}));
+  ASSERT_TRUE(server_->Start());
+  Child mia = Register("Mia2015", "parent%40example.com");
+  Child leo = Register("Leo2014", "other%40example.com");
+  const int64_t now = std::time(nullptr);
+  auto race = [&](const std::string& id) {
+    return Json{{"report_id", id}, {"kind", "race"}, {"played_at", now}, {"wpm", 20}, {"accuracy", 1},
+                {"keys", {Key("a", true, 200)}}};
+  };
+  auto post = [&](const Child& who, const std::string& id) {
+    return Send("POST", kStats, race(id).dump(), "application/json", {{"Authorization", "Bearer " + who.access}});
+  };
+  for (const char* id : {"r1", "r2", "r3"}) EXPECT_EQ(post(mia, id).status, 200) << id;
+  const Answer refused = post(mia, "r4");
+  EXPECT_EQ(refused.status, 429) << refused.body;
+  const Json envelope = Json::parse(refused.body, nullptr, false);
+  EXPECT_EQ(envelope.value("error", false), true) << refused.body;
+  EXPECT_EQ(envelope.value("data", ""), "too_many_reports") << refused.body;
+  EXPECT_FALSE(envelope.value("message", "").empty());
+  EXPECT_EQ(post(mia, "r2").status, 200) << "a repeat (a lost answer) is answered as before";
+  EXPECT_EQ(post(mia, "r4").status, 429) << "and costs nothing, nor does a refusal add a race";
+  EXPECT_EQ(post(leo, "r1").status, 200) << "the limit is the player's own";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM race_stats WHERE account_id = '" + mia.id + "'"), 3);
 }
 
 }  // namespace
