@@ -27,7 +27,7 @@ AccountService::Clock CompetitionSetup::ClockOf(const Options& options) { return
 
 void CompetitionSetup::AddOptions(CLI::App& app, Options& o) {
   app.add_option("--clock-file", o.clockFile,
-                 "read the competitions' and the first week's current time (seconds since 1970, UTC) from this file; for tests and demos");
+                 "read the current time of the competitions, the first week, race statistics and the family page (seconds since 1970, UTC) from this file; for tests and demos");
   CLI::App* group = app.add_subcommand("group", "the competition groups (then exit)");
   group->require_subcommand(1);
   CLI::App* add = group->add_subcommand("add", "make a group for the weekly competitions");

@@ -49,8 +49,9 @@ bool IsOneCharacter(const nlohmann::json& c) {
 
 }  // namespace
 
-RaceStatsService::RaceStatsService(AccountService& accounts, RaceStatsStore& store, AccountService::Clock clock)
-    : accounts_(accounts), store_(store), clock_(std::move(clock)) {}
+RaceStatsService::RaceStatsService(AccountService& accounts, RaceStatsStore& store, AccountService::Clock clock,
+                                   RateLimit pace)
+    : accounts_(accounts), store_(store), clock_(std::move(clock)), pace_(pace) {}
 
 std::variant<RaceRecord, std::string> RaceStatsService::Parse(const nlohmann::json& body, int64_t now) {
   if (!body.is_object()) return std::string("body");
@@ -107,9 +108,17 @@ Reply RaceStatsService::Report(const nlohmann::json& body, std::string_view auth
   if (auto* wrong = std::get_if<std::string>(&parsed)) {
     return Reply::Refusal(400, "invalid_" + *wrong, "Something went wrong. Please try again.");
   }
-  // A repeat of a kept report changes nothing and is answered the same way.
-  store_.Add(account.id, std::get<RaceRecord>(parsed), now, kKeptPerPlayer);
-  return Reply{200, {{"error", false}, {"message", "Your race is saved."}, {"data", nlohmann::json::object()}}};
+  const RaceRecord& race = std::get<RaceRecord>(parsed);
+  const Reply saved{200, {{"error", false}, {"message", "Your race is saved."}, {"data", nlohmann::json::object()}}};
+  // A repeat of a kept report changes nothing and is answered the same way,
+  // before the pace counts it: sending again is what a device does when an
+  // answer was lost.
+  if (store_.Has(account.id, race.reportId)) return saved;
+  if (!pace_.Take(account.id, now * 1000)) {
+    return Reply::Refusal(429, "too_many_reports", "Too many races at once. They will be sent again in a moment.");
+  }
+  store_.Add(account.id, race, now, kKeptPerPlayer);
+  return saved;
 }
 
 }  // namespace server

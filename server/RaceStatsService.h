@@ -7,6 +7,7 @@
 
 #include "server/AccountService.h"
 #include "server/RaceStatsStore.h"
+#include "server/ReportPace.h"
 #include "server/Reply.h"
 
 namespace server {
@@ -24,7 +25,10 @@ class RaceStatsService {
   static constexpr int64_t kEarliest = 1577836800;  // 2020-01-01, before the game
   static constexpr int64_t kKeptPerPlayer = 500;
 
-  RaceStatsService(AccountService& accounts, RaceStatsStore& store, AccountService::Clock clock);
+  // `pace`: how many new races one player may report in how long; more are
+  // refused with 429 (the game keeps them and sends them again later).
+  RaceStatsService(AccountService& accounts, RaceStatsStore& store, AccountService::Clock clock,
+                   RateLimit pace = ServerConfig{}.raceStatsPerPlayer);
 
   Reply Report(const nlohmann::json& body, std::string_view authorization);
   // The race a body describes, or the field that is wrong.
@@ -34,6 +38,7 @@ class RaceStatsService {
   AccountService& accounts_;
   RaceStatsStore& store_;
   AccountService::Clock clock_;
+  ReportPace pace_;
 };
 
 }  // namespace server

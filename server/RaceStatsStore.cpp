@@ -68,6 +68,13 @@ bool RaceStatsStore::Add(const std::string& accountId, const RaceRecord& race, i
   return added;
 }
 
+bool RaceStatsStore::Has(const std::string& accountId, const std::string& reportId) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement select(db_, "SELECT 1 FROM race_stats WHERE account_id = ? AND report_id = ?");
+  select.BindText(1, accountId).BindText(2, reportId);
+  return select.Step();
+}
+
 std::vector<RaceRecord> RaceStatsStore::Races(const std::string& accountId, int64_t limit) {
   std::lock_guard lock(mutex_);
   SqliteStatement select(db_,

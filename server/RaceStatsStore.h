@@ -52,6 +52,8 @@ class RaceStatsStore {
   // `keepAtMost` races of a player stay. False when the report id was kept
   // before (nothing changes then).
   bool Add(const std::string& accountId, const RaceRecord& race, int64_t now, int64_t keepAtMost);
+  // Whether the player's race of this report id is kept.
+  bool Has(const std::string& accountId, const std::string& reportId);
   // The newest `limit` races, oldest first.
   std::vector<RaceRecord> Races(const std::string& accountId, int64_t limit);
   // The closed competition weeks the player was placed in, newest first.

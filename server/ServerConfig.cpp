@@ -289,6 +289,7 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     l.Limit("signup_per_address", c.signupPerAddress);
     l.Limit("signup_per_account", c.signupPerAccount);
     l.Limit("reports_per_player", c.reportsPerPlayer);
+    l.Limit("race_stats_per_player", c.raceStatsPerPlayer);
     l.Finish();
   }
   if (const json* games = r.Object("games")) {

@@ -103,6 +103,10 @@ struct ServerConfig {
   // kept on a device while the server was away may come in a burst of this
   // many; the rest wait for their next turn.
   RateLimit reportsPerPlayer{12, 60};
+  // New race statistics of one player: a race or boss fight takes well over
+  // ten seconds, so a child reports at most a few a minute; the device sends
+  // at most three at once (a new one and two kept while offline).
+  RateLimit raceStatsPerPlayer{12, 60};
 
   // The games of the economy service; the first is the one a profile speaks
   // of when its account names no game of this list.

@@ -217,8 +217,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
     return 1;
   }
-  server::RaceStatsService raceStats(*service, *raceStatsStore, server::AccountService::SystemClock);
-  server::FamilyService family(*store, *raceStatsStore, config);
+  // Races and the family page's days follow the competitions' clock, so a
+  // test (or a demo) that moves it sees the same days in both.
+  server::RaceStatsService raceStats(*service, *raceStatsStore, server::CompetitionSetup::ClockOf(competitionOptions),
+                                     config.raceStatsPerPlayer);
+  server::FamilyService family(*store, *raceStatsStore, config, server::CompetitionSetup::ClockOf(competitionOptions));
   family.SetOutbox(&outbox);
   server::ShopService shop(*service, *shopStore, config, std::move(catalog));
   server::OnboardingWeekService week(*service, *weekStore, onboarding, config,

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "game/content/EconomyReport.h"
 #include "game/progress/RaceStatsBook.h"
@@ -71,7 +72,9 @@ void RaceStatsReporter::Post(WebRequest* web, const RaceRecord& record) {
 
 namespace race_stats {
 double Now() { return engine::Time::timeAsDouble(); }
+// The game's wall clock (a script may have set it), as every other date the
+// game keeps.
 long long UnixSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(engine::WallClock::Now().time_since_epoch()).count();
 }
 }  // namespace race_stats

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/persistence/EncryptedFileManager.h"
+#include "e2e/GameFiles.h"
 #include "e2e/GameProcess.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
@@ -29,30 +30,10 @@ constexpr const char* kStartUpDone = "until /loading/startUpDone true 60";
 
 std::string Source(const std::string& path) { return std::string(GLYPHDASH_SOURCE_DIR) + "/" + path; }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string PassPhrase(const std::string& setting) {
-  Json settings = Json::parse(ReadFile(Source("assets/settings.json")));
-  return settings.at(Json::json_pointer(setting)).get<std::string>();
-}
-
-Json EncryptedFile(const fs::path& dir, const std::string& name, const std::string& setting) {
-  engine::Application::SetPersistentDataPath(dir);
-  Orvane::Common::PersistentStorage::EncryptedFileManager files(PassPhrase(setting));
-  std::string text;
-  if (!files.LoadFromFile(name, text)) return Json();
-  return Json::parse(text, nullptr, false);
-}
+using e2e::EncryptedFile;
 
 void WriteEncryptedFile(const fs::path& dir, const std::string& name, const std::string& setting, const Json& j) {
-  engine::Application::SetPersistentDataPath(dir);
-  Orvane::Common::PersistentStorage::EncryptedFileManager files(PassPhrase(setting));
-  ASSERT_TRUE(files.WriteToFile(name, j.dump()));
+  ASSERT_TRUE(e2e::WriteEncryptedFile(dir, name, setting, j));
 }
 
 std::string Encode(const std::string& text) {

@@ -11,12 +11,15 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/BrowserDriver.h"
+#include "e2e/GameFiles.h"
+#include "e2e/GameProcess.h"
 #include "server/ServerProcess.h"
 #include "support/TestWorld.h"
 
@@ -29,7 +32,7 @@ constexpr const char* kStats = "/v1/progress/race-stats";
 constexpr const char* kGuestForm =
     "countryCode=Europe%2FBerlin&timeZoneName=CET&timeZoneOffsetInSeconds=3600000&game_name=Glyph+Dash";
 
-std::string ServerConfig(const std::string& publicUrl = "") {
+std::string ServerConfig(const std::string& publicUrl = "", const Json& raceStatsLimit = nullptr) {
   Json limit = {{"count", 1000}, {"window_seconds", 600}};
   Json config = Json({{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
                       {"rate_limits",
@@ -39,6 +42,8 @@ std::string ServerConfig(const std::string& publicUrl = "") {
                         {"reset_per_account", limit},
                         {"anonymous_signin_per_address", limit}}}});
   if (!publicUrl.empty()) config["public_url"] = publicUrl;
+  // The tests post a week of races at once.
+  config["rate_limits"]["race_stats_per_player"] = raceStatsLimit.is_null() ? limit : raceStatsLimit;
   return config.dump();
 }
 
@@ -91,19 +96,23 @@ class FamilyPageEndToEnd : public ::testing::Test {
     return Send("POST", path, body, "application/x-www-form-urlencoded", h).body;
   }
   struct Child {
-    std::string id, access;
+    std::string id, access, refresh;
   };
   // A guest who registers with the parent's address; the new access token.
-  Child Register(const std::string& username, const std::string& email) {
-    Json guest = Json::parse(Form("/v1/auth/anonymous-signin", kGuestForm), nullptr, false);
-    const std::string token = guest["data"].value("accessToken", "");
+  // `guestToken`: a guest's token of the game's own (else a new guest's).
+  Child Register(const std::string& username, const std::string& email, std::string guestToken = "") {
+    if (guestToken.empty()) {
+      Json guest = Json::parse(Form("/v1/auth/anonymous-signin", kGuestForm), nullptr, false);
+      guestToken = guest["data"].value("accessToken", "");
+    }
+    const std::string& token = guestToken;
     Json done = Json::parse(Form("/v1/auth/signup",
                                  "email=" + email + "&username=" + username + "&name=Kid+" + username +
                                      "&password=secret-" + username + "&age=10&game_name=Glyph+Dash",
                                  token),
                             nullptr, false);
     EXPECT_EQ(done.value("error", true), false) << done.dump();
-    Child c{"", done["data"].value("accessToken", "")};
+    Child c{"", done["data"].value("accessToken", ""), done["data"].value("refreshToken", "")};
     secrets_.push_back(c.access);
     // The account's id, as the database has it.
     sqlite3* db = nullptr;
@@ -345,6 +354,177 @@ TEST_F(FamilyPageEndToEnd, CookiesAreSecureWhenTheServerIsReachedOverTls) {
   ASSERT_NE(it, page.headers.end());
   EXPECT_NE(it->second.find("; Secure"), std::string::npos) << it->second;
   EXPECT_NE(it->second.find("; HttpOnly"), std::string::npos) << it->second;
+}
+
+// A child races a few times a minute; a device (or a token's thief) sending
+// faster is told to wait, and a repeat of a kept race is no new race.
+TEST_F(FamilyPageEndToEnd, RaceStatisticsOfOnePlayerAreRateLimited) {
+  server_->Stop();
+  server_ = std::make_unique<server_testing::ServerProcess>(root_ / "server",
+                                                            ServerConfig("", {{"count", 3}, {"window_seconds", 3600}}));
+  ASSERT_TRUE(server_->Start());
+  Child mia = Register("Mia2015", "parent%40example.com");
+  Child leo = Register("Leo2014", "other%40example.com");
+  const int64_t now = std::time(nullptr);
+  auto race = [&](const std::string& id) {
+    return Json{{"report_id", id}, {"kind", "race"}, {"played_at", now}, {"wpm", 20}, {"accuracy", 1},
+                {"keys", {Key("a", true, 200)}}};
+  };
+  auto post = [&](const Child& who, const std::string& id) {
+    return Send("POST", kStats, race(id).dump(), "application/json", {{"Authorization", "Bearer " + who.access}});
+  };
+  for (const char* id : {"r1", "r2", "r3"}) EXPECT_EQ(post(mia, id).status, 200) << id;
+  const Answer refused = post(mia, "r4");
+  EXPECT_EQ(refused.status, 429) << refused.body;
+  const Json envelope = Json::parse(refused.body, nullptr, false);
+  EXPECT_EQ(envelope.value("error", false), true) << refused.body;
+  EXPECT_EQ(envelope.value("data", ""), "too_many_reports") << refused.body;
+  EXPECT_FALSE(envelope.value("message", "").empty());
+  EXPECT_EQ(post(mia, "r2").status, 200) << "a repeat (a lost answer) is answered as before";
+  EXPECT_EQ(post(mia, "r4").status, 429) << "and costs nothing, nor does a refusal add a race";
+  EXPECT_EQ(post(leo, "r1").status, 200) << "the limit is the player's own";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM race_stats WHERE account_id = '" + mia.id + "'"), 3);
+}
+
+// The figures a chart of the child's page carries (what its script draws).
+std::vector<std::string> ChartValues(const std::string& page, const std::string& id) {
+  std::smatch m;
+  const std::regex figure("<figure class=\"chart\" id=\"" + id + "\"[^>]* data-values=\"([^\"]*)\"");
+  if (!std::regex_search(page, m, figure)) return {"no chart " + id};
+  std::vector<std::string> values;
+  std::stringstream list(m[1].str());
+  for (std::string v; std::getline(list, v, ',');) values.push_back(v);
+  return values;
+}
+
+std::string Rounded(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", v);
+  return text;
+}
+
+// "2027-01-15T18:50:00" in the local zone, as the game's --clock reads it.
+std::string LocalClock(int64_t t) {
+  std::time_t when = static_cast<std::time_t>(t);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+// A week of a registered child's races in the real game, headless, against
+// the real server, each day on the server's clock file and the game's own
+// clock; the parent's page then shows what the game's save file holds.
+TEST_F(FamilyPageEndToEnd, TheFamilyPagesChartsAgreeWithTheGamesSaveFileAfterAWeekOfRaces) {
+  signal(SIGPIPE, SIG_IGN);
+  const fs::path clock = root_ / "clock";
+  auto setClock = [&](int64_t t) {
+    std::ofstream(root_ / "clock.tmp") << t;
+    fs::rename(root_ / "clock.tmp", clock);
+  };
+  // Seven days ending yesterday, so no clock runs ahead of the real one.
+  const int64_t realNow = std::time(nullptr);
+  const int64_t start = realNow - realNow % 86400 - 7 * 86400 + 9 * 3600;
+  setClock(start);
+  server_->Stop();
+  server_ = std::make_unique<server_testing::ServerProcess>(root_ / "server", ServerConfig());
+  server_->extraArguments = {"--clock-file", clock.string()};
+  ASSERT_TRUE(server_->Start());
+
+  const fs::path data = root_ / "mia";
+  auto play = [&](int64_t at, const std::vector<std::string>& lines) {
+    setClock(at);
+    e2e::GameProcess game(data, {"--server", Url(), "--seed", "11", "--clock", LocalClock(at)});
+    EXPECT_TRUE(game.Start());
+    game.Send("until /loading/startUpDone true 60");
+    for (const auto& l : lines) game.Send(l);
+    auto dump = game.Dump();
+    EXPECT_TRUE(dump.has_value()) << game.StderrTail();
+    EXPECT_EQ(game.Finish(), 0) << game.StderrTail();
+    return dump.value_or(Json());
+  };
+  // The game's guest registers with the parent's address; the game keeps the
+  // registered sign-in as after its own sign-up.
+  play(start, {});
+  const char* kToken = "user_authentication_token";
+  const char* kPhrase = "/persistence/authenticationTokenPassphrase";
+  Json token = e2e::EncryptedFile(data, kToken, kPhrase);
+  ASSERT_TRUE(token.is_object());
+  Child mia = Register("Mia2015", "parent%40example.com", token.value("accessToken", ""));
+  ASSERT_FALSE(mia.access.empty());
+  token["accessToken"] = mia.access;
+  token["refreshToken"] = mia.refresh;
+  token["isRegisteredUser"] = true;
+  ASSERT_TRUE(e2e::WriteEncryptedFile(data, kToken, kPhrase, token));
+
+  // Day d: one warm-up a start of the game, two starts on days 1 and 4,
+  // each with wrong keys of its own.
+  int runs = 0;
+  for (int d = 0; d < 7; ++d) {
+    for (int r = 0; r < (d % 3 == 1 ? 2 : 1); ++r, ++runs) {
+      Json end = play(start + d * 86400 + r * 1800,
+                      {"until /menu/playInteractable true 20", "click Play", "until /race/started true 60",
+                       "type-sentence " + std::to_string(10 + runs) + " wrong " + std::to_string(1 + runs % 4) + "," +
+                           std::to_string(6 + runs % 5),
+                       "until /race/hasWon true 60", "wait 1", "until /network/inFlight 0 30"});
+      ASSERT_EQ(end.value("race", Json::object()).value("hasWon", false), true) << "day " << d << " run " << r;
+    }
+  }
+
+  // What the game kept: every race, each confirmed by the server.
+  std::ifstream file(data / "glyphdash-racestats");
+  const Json saved = Json::parse(file, nullptr, false);
+  ASSERT_TRUE(saved.is_object() && saved["races"].is_array()) << saved.dump();
+  ASSERT_EQ(saved["races"].size(), static_cast<size_t>(runs));
+  std::vector<std::string> wpm, accuracy;
+  std::map<int64_t, int> perDay;
+  double best = 0;
+  for (const Json& race : saved["races"]) {
+    EXPECT_EQ(race.value("sent", false), true) << race.dump();
+    wpm.push_back(Rounded(race["wpm"].get<double>()));
+    accuracy.push_back(Rounded(race["accuracy"].get<double>() * 100));
+    best = std::max(best, race["wpm"].get<double>());
+    const int64_t at = race["played_at"].get<int64_t>();
+    ++perDay[at - at % 86400];
+  }
+
+  // The parent signs in through the outbox link and opens the child's page.
+  Answer first = Send("GET", "/family/");
+  const auto formCookie = first.headers.find("Set-Cookie");
+  ASSERT_NE(formCookie, first.headers.end());
+  const std::string formLine = formCookie->second.substr(0, formCookie->second.find(';'));
+  const std::string formToken = formLine.substr(formLine.find('=') + 1);
+  httplib::Headers withForm{{"Cookie", formLine}};
+  ASSERT_EQ(Send("POST", "/family/link", "email=parent%40example.com&form_token=" + formToken,
+                 "application/x-www-form-urlencoded", withForm)
+                .status,
+            200);
+  const std::string link = Link();
+  ASSERT_FALSE(link.empty());
+  Answer signedIn = Send("POST", "/family/sign-in", "code=" + link.substr(link.find("code=") + 5) + "&form_token=" +
+                                                        formToken,
+                         "application/x-www-form-urlencoded", withForm);
+  std::string session;
+  for (auto [it, end] = signedIn.headers.equal_range("Set-Cookie"); it != end; ++it) {
+    if (it->second.rfind("gd_family_session=", 0) == 0) session = it->second.substr(0, it->second.find(';'));
+  }
+  ASSERT_FALSE(session.empty()) << signedIn.status << " " << signedIn.body;
+  Answer page = Send("GET", "/family/child?id=" + mia.id, "", "", {{"Cookie", session}});
+  ASSERT_EQ(page.status, 200) << page.body;
+
+  EXPECT_EQ(ChartValues(page.body, "wpm-over-time"), wpm);
+  EXPECT_EQ(ChartValues(page.body, "accuracy-over-time"), accuracy);
+  // Fourteen days ending the server's today (the last day played).
+  std::vector<std::string> days;
+  const int64_t today = (start + 6 * 86400) - (start + 6 * 86400) % 86400;
+  for (int i = 13; i >= 0; --i) days.push_back(std::to_string(perDay[today - i * 86400]));
+  EXPECT_EQ(ChartValues(page.body, "races-per-day"), days);
+  EXPECT_EQ(std::vector<std::string>(days.begin() + 7, days.end()),
+            (std::vector<std::string>{"1", "2", "1", "1", "2", "1", "1"}))
+      << "each race on the day the game played it";
+  EXPECT_NE(page.body.find("id=\"races\">" + std::to_string(runs) + "<"), std::string::npos);
+  EXPECT_NE(page.body.find("id=\"best-wpm\">" + Rounded(best) + "<"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // each, again after a lost answer, never for a guest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "common/api/WebRequest.h"
@@ -83,6 +87,32 @@ TEST_F(RaceStatsReportTest, ARefusalForGoodStopsTheResendingButKeepsTheRecord) {
   ASSERT_EQ(Posts(), 1);
   ASSERT_EQ(RaceStatsBook::All().size(), 1u);
   EXPECT_TRUE(RaceStatsBook::All().at(0).sent);
+}
+
+// The server's "too many at once" is no refusal of the race: it stays and
+// goes again, under its id, with the next record.
+TEST_F(RaceStatsReportTest, TooManyAtOnceKeepsTheRecordForTheNextSending) {
+  auto* web = Web(true);
+  RaceStatsBook::Add(Record("r1"));
+  transport->EnqueuePost(
+      kUrl, Answer::Json(R"({"error":true,"message":"Too many races at once.","data":"too_many_reports"})", 429));
+  RaceStatsReporter::SendWaiting(web);
+  Frames(3);
+  ASSERT_EQ(Posts(), 1);
+  ASSERT_EQ(RaceStatsBook::All().size(), 1u);
+  EXPECT_FALSE(RaceStatsBook::All().at(0).sent);
+
+  transport->EnqueuePost(kUrl, Answer::Json(R"({"error":false,"data":{}})"));
+  transport->EnqueuePost(kUrl, Answer::Json(R"({"error":false,"data":{}})"));
+  RaceStatsReporter::Keep(Record("r2"));
+  Frames(3);
+  std::vector<std::string> sent;
+  for (const auto& r : transport->requests())
+    if (r.url == kUrl) sent.push_back(nlohmann::json::parse(r.body)["report_id"]);
+  EXPECT_NE(std::find(sent.begin() + 1, sent.end(), "r1"), sent.end()) << "r1 sent again";
+  ASSERT_EQ(RaceStatsBook::All().size(), 2u);
+  EXPECT_TRUE(RaceStatsBook::All().at(0).sent);
+  EXPECT_TRUE(RaceStatsBook::All().at(1).sent);
 }
 
 }  // namespace

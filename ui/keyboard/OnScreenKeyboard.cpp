@@ -17,46 +17,18 @@
 #include "engine/ui/Text.h"
 #include "game/race/PlayerManager.h"
 #include "ui/keyboard/KeyboardKey.h"
+#include "ui/keyboard/KeyboardLayout.h"
 
 namespace {
 
-// A key's place in a grid ten keys wide and five rows high.
-struct KeySpot {
-  std::string character;
-  std::string label;
-  float column;  // left edge, in key widths
-  float width;   // in key widths
-  int row;       // 0 at the top
-};
-
-constexpr int kRows = 5;
-constexpr float kColumns = 10;
-
-// Digits, the three letter rows staggered as on a real keyboard, and the
-// marks the sentences use beside the space bar.
-std::vector<KeySpot> Layout() {
-  std::vector<KeySpot> spots;
-  auto row = [&](const char* chars, float first, int r) {
-    for (int i = 0; chars[i]; ++i) {
-      std::string c(1, chars[i]);
-      spots.push_back({c, c, first + static_cast<float>(i), 1, r});
-    }
-  };
-  row("1234567890", 0, 0);
-  row("qwertyuiop", 0, 1);
-  row("asdfghjkl", 0.5f, 2);
-  row("zxcvbnm,.", 1.0f, 3);
-  spots.push_back({"'", "'", 1.5f, 1, 4});
-  spots.push_back({" ", "space", 2.5f, 5, 4});
-  spots.push_back({"-", "-", 7.5f, 1, 4});
-  return spots;
-}
+using keyboard_layout::KeySpot;
 
 std::string KeyName(const std::string& character) { return character == " " ? "Key space" : "Key " + character; }
 
 }  // namespace
 
-OnScreenKeyboard* OnScreenKeyboard::Build(engine::Transform* panel, std::function<std::string()> nextLetter) {
+OnScreenKeyboard* OnScreenKeyboard::Build(engine::Transform* panel, std::function<std::string()> nextLetter,
+                                          KeyboardLayout layout) {
   engine::World& w = panel->gameObject()->world();
   engine::GameObject* root = w.CreateGameObject("On-Screen Keyboard", panel);
   engine::RectTransform::Ensure(root)->Stretch();
@@ -65,17 +37,21 @@ OnScreenKeyboard* OnScreenKeyboard::Build(engine::Transform* panel, std::functio
   back->raycastTarget = false;
   auto* keyboard = root->AddComponent<OnScreenKeyboard>();
   keyboard->nextLetter = std::move(nextLetter);
+  keyboard->layout = layout;
   keyboard->audio = root->AddComponent<engine::AudioSource>();
   keyboard->audio->playOnAwake = false;
   keyboard->rightClip = engine::AudioClip::Create("key_tick", 0.08f);
   keyboard->wrongClip = engine::AudioClip::Create("key_bump", 0.25f);
 
   constexpr float kGap = 7;  // canvas units around each key
-  for (const KeySpot& s : Layout()) {
+  const std::vector<KeySpot> spots = keyboard_layout::Spots(layout);
+  const float columns = keyboard_layout::Columns(spots);
+  const int rows = keyboard_layout::Rows(spots);
+  for (const KeySpot& s : spots) {
     engine::GameObject* go = w.CreateGameObject(KeyName(s.character), root->transform());
     auto* rt = engine::RectTransform::Ensure(go);
-    float top = 1 - static_cast<float>(s.row) / kRows;
-    rt->SetAnchors({s.column / kColumns, top - 1.0f / kRows}, {(s.column + s.width) / kColumns, top});
+    const float top = 1 - static_cast<float>(s.row) / static_cast<float>(rows);
+    rt->SetAnchors({s.column / columns, top - 1.0f / static_cast<float>(rows)}, {(s.column + s.width) / columns, top});
     rt->SetOffsetMin({kGap, kGap});
     rt->SetOffsetMax({-kGap, -kGap});
     auto* face = go->AddComponent<engine::Image>();

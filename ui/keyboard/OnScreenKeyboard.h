@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/MonoBehaviour.h"
+#include "ui/keyboard/KeyboardLayout.h"
 
 namespace engine {
 class AudioClip;
@@ -27,6 +28,7 @@ class OnScreenKeyboard : public engine::MonoBehaviour {
   // The character the game waits for, in lower case; empty while no key is
   // awaited (the countdown, the finish).
   std::function<std::string()> nextLetter;
+  KeyboardLayout layout = KeyboardLayout::Qwerty;  // the picture drawn
   float wrongSeconds = 0.4f;
   engine::AudioSource* audio = nullptr;
   std::shared_ptr<engine::AudioClip> rightClip;
@@ -37,8 +39,10 @@ class OnScreenKeyboard : public engine::MonoBehaviour {
   // A light red, so the dark letter on it still reads at 4.5 : 1.
   static constexpr engine::Color kWrongColor{1.0f, 0.45f, 0.42f, 1};
 
-  // Fills `panel` (stretched to it) with the keys and returns the keyboard.
-  static OnScreenKeyboard* Build(engine::Transform* panel, std::function<std::string()> nextLetter);
+  // Fills `panel` (stretched to it) with the keys in `layout` (the player's
+  // choice unless given) and returns the keyboard.
+  static OnScreenKeyboard* Build(engine::Transform* panel, std::function<std::string()> nextLetter,
+                                 KeyboardLayout layout = keyboard_layout::Chosen());
 
   // What a key does when pressed: the character typed as by a physical key.
   void Press(const std::string& character);

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/keyboard/KeyboardLayout.h"
 #include "ui/progress/ProgressUI.h"
 #include "ui/shell/UiKit.h"
 
@@ -15,9 +16,6 @@ namespace Orvane::Common::UI {
 
 namespace {
 constexpr engine::Color kBackground{0.95f, 0.95f, 1, 1};
-
-// The letter keys as the keyboard picture shows them.
-constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
 engine::GameObject* ChartArea(engine::World& w, engine::Transform* parent, const std::string& name, float y,
                               float height) {
@@ -54,16 +52,12 @@ ProgressUI* BuildProgressScreen(engine::World& w, engine::Transform* parent) {
   uikit::Label(w, "Keys Caption", t, "Keys you miss most are red", {0, 15}, {1000, 60}, 36);
   auto* board = uikit::Node(w, "Heat Map", t, {0, -215}, {1040, 330});
   board->AddComponent<engine::Image>()->color = {0.35f, 0.38f, 0.45f, 1};
-  for (int row = 0; row < 3; ++row) {
-    const std::string letters = kRows[row];
-    const float x0 = -50.0f * static_cast<float>(letters.size() - 1) + 25.0f * static_cast<float>(row);
-    for (size_t i = 0; i < letters.size(); ++i) {
-      const std::string key(1, letters[i]);
-      auto* cap = uikit::Picture(w, "Key " + key, board->transform(),
-                                 {x0 + 100.0f * static_cast<float>(i), 105.0f - 105.0f * row}, {90, 95});
-      uikit::Label(w, "Letter", cap->transform(), key, {0, 0}, {90, 95}, 48)->color = {0.1f, 0.1f, 0.15f, 1};
-      ui->keyImages[key] = cap;
-    }
+  // One cap a letter; Refresh puts them where the chosen layout has them.
+  ui->heatMap = board;
+  for (const auto& spot : keyboard_layout::LetterSpots(KeyboardLayout::Qwerty)) {
+    auto* cap = uikit::Picture(w, "Key " + spot.character, board->transform(), {0, 0}, {90, 95});
+    uikit::Label(w, "Letter", cap->transform(), spot.label, {0, 0}, {90, 95}, 48)->color = {0.1f, 0.1f, 0.15f, 1};
+    ui->keyImages[spot.character] = cap;
   }
   ui->weakKeysText = uikit::Label(w, "Weak Keys Text", t, "", {0, -435}, {1000, 70}, 44);
   ui->practiceButton =
@@ -94,6 +88,7 @@ nlohmann::ordered_json ProgressState() {
   Json keys = Json::object();
   for (const auto& [key, image] : ui->keyImages) keys[key] = image ? Hex(image->color) : "";
   j["keyColours"] = keys;
+  j["layout"] = keyboard_layout::Name(ui->layout());
   return j;
 }
 

@@ -57,6 +57,7 @@ void ProgressUI::Refresh() {
   practiceSentence_ =
       weakKeys_.empty() ? std::string() : progress::WeakKeysSentence(PracticeRace::SheetSentences(), weakKeys_);
 
+  PlaceKeys(keyboard_layout::Chosen());
   const bool none = summary_.wpm.empty();
   if (auto* t = emptyText.get()) t->gameObject()->SetActive(none);
   if (auto* t = wpmCaption.get()) {
@@ -95,6 +96,24 @@ void ProgressUI::Refresh() {
   points_ = 0;
   Plot(wpmChart.get(), summary_.wpm, summary_.averageWpm, top);
   Plot(accuracyChart.get(), summary_.accuracy, summary_.averageAccuracy, 1.0);
+}
+
+// Rows centred on the board, a key's pitch as wide as the widest row lets it be.
+void ProgressUI::PlaceKeys(KeyboardLayout layout) {
+  layout_ = layout;
+  const auto spots = keyboard_layout::LetterSpots(layout);
+  const float columns = keyboard_layout::Columns(spots);
+  const float boardWidth = heatMap ? engine::RectTransform::Ensure(heatMap.get())->sizeDelta().x : 1040;
+  const float pitch = std::min(100.0f, (boardWidth - 20) / columns);
+  for (const auto& spot : spots) {
+    auto it = keyImages.find(spot.character);
+    if (it == keyImages.end() || !it->second) continue;
+    auto* rt = engine::RectTransform::Ensure(it->second->gameObject());
+    rt->SetAnchoredPosition({(spot.column + spot.width / 2 - columns / 2) * pitch, 105.0f - 105.0f * spot.row});
+    rt->SetSizeDelta({pitch - 10, 95});
+    for (auto* child : it->second->transform()->children())
+      engine::RectTransform::Ensure(child->gameObject())->SetSizeDelta({pitch - 10, 95});
+  }
 }
 
 // The values as dots joined by a dotted line, and the average as a bar

@@ -6,6 +6,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Object.h"
 #include "game/progress/ProgressSummary.h"
+#include "ui/keyboard/KeyboardLayout.h"
 
 namespace engine {
 class Button;
@@ -33,11 +34,15 @@ class ProgressUI : public engine::MonoBehaviour {
   engine::Ref<engine::Text> emptyText;
   engine::Ref<engine::Button> practiceButton;
   std::map<std::string, engine::Ref<engine::Image>> keyImages;  // "a" to "z"
+  engine::Ref<engine::GameObject> heatMap;                       // the keys' board
 
   void OnEnable() override;
   void Update() override;
 
   void Refresh();
+  // Puts the heat map's keys where `layout` has them (Refresh uses the
+  // player's choice, which the settings may have changed since).
+  void PlaceKeys(KeyboardLayout layout);
   void Back();
   void Practise();
 
@@ -45,6 +50,7 @@ class ProgressUI : public engine::MonoBehaviour {
   const std::vector<std::string>& weakKeys() const { return weakKeys_; }
   const std::string& practiceSentence() const { return practiceSentence_; }
   int points() const { return points_; }
+  KeyboardLayout layout() const { return layout_; }
 
  private:
   void Plot(engine::GameObject* area, const std::vector<double>& values, double average, double top);
@@ -53,6 +59,7 @@ class ProgressUI : public engine::MonoBehaviour {
   std::vector<std::string> weakKeys_;
   std::string practiceSentence_;
   int points_ = 0;
+  KeyboardLayout layout_ = KeyboardLayout::Qwerty;
 };
 
 // Shows the screen (from the menu's "My progress" button).

@@ -15,6 +15,7 @@
 #include "ui/shell/AppInfo.h"
 #include "ui/shell/ForceUpdateUI.h"
 #include "ui/shell/HCUIManager.h"
+#include "ui/shell/KeyboardLayoutPicker.h"
 #include "ui/shell/MenuManager.h"
 #include "ui/shell/SettingsUI.h"
 #include "ui/shell/SoundHandler.h"
@@ -42,9 +43,10 @@ void BuildSettings(engine::World& w, HCUIManager* hc, engine::Transform* root) {
                                                     [settings](float v) { settings->OnMusicSliderUpdate(v); });
   settings->sfxSlider->onValueChanged.AddListener(settings, [settings](float v) { settings->OnSFXSliderUpdate(v); });
   settings->notificationToggle = engine::UiFactory::CreateToggle(T(go), "Notifications", "Notifications", {0, -120});
+  KeyboardLayoutPicker::Build(w, T(go), -320);
   settings->versionText = uikit::Label(w, "Version", T(go), "", {0, -700}, {800, 70}, 36);
-  uikit::MakeButton(w, "Privacy", T(go), "Privacy", {-220, -420}, {360, 120}, [settings] { settings->About(); });
-  uikit::MakeButton(w, "Settings Close", T(go), "Close", {220, -420}, {360, 120},
+  uikit::MakeButton(w, "Privacy", T(go), "Privacy", {-220, -540}, {360, 120}, [settings] { settings->About(); });
+  uikit::MakeButton(w, "Settings Close", T(go), "Close", {220, -540}, {360, 120},
                     [settings] { settings->OnCloseButtonPress(); });
   go->SetActive(false);
   hc->settingsUI = go;
