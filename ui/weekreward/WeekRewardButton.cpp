@@ -14,6 +14,7 @@
 #include "ui/shell/HCUIManager.h"
 #include "ui/weekreward/DaysListUI.h"
 #include "ui/weekreward/WeekRewardRules.h"
+#include "ui/weekreward/WeekTaskReport.h"
 
 namespace Orvane::Common::UI {
 
@@ -60,12 +61,15 @@ void WeekRewardButton::OnLogout() {
   if (rewardIcon2) rewardIcon2->sprite = placeHolder;
   HCUIManager::OnProfileLoaded.RemoveListener(this);
   listening_ = false;
+  WeekTaskReport::Forget();
 }
 
 void WeekRewardButton::CheckRewardStatus(std::function<void()> callback) {
   // The request runs on the app controller, so it outlives the button's hiding.
   auto* hc = HCUIManager::Instance;
   if (!hc) return;
+  // A task report lost earlier gets another chance while its day may still run.
+  WeekTaskReport::Retry();
   hc->StartCoroutine(Check(std::move(callback), /*ownOverlay=*/false, /*fromPress=*/false));
 }
 

@@ -17,6 +17,7 @@
 #include "ui/weekreward/DaysListUI.h"
 #include "ui/weekreward/Task.h"
 #include "ui/weekreward/WeekRewardButton.h"
+#include "ui/weekreward/WeekTaskReport.h"
 
 namespace Orvane::Common::UI {
 
@@ -32,12 +33,12 @@ constexpr engine::Color kCard{0.15f, 0.20f, 0.42f, 1.0f};
 
 // The seven days' tasks of this game; DESIGN.md lists which key is which.
 const Quest kQuests[WeekRewardRules::TASKS] = {
-    {"Glyph Dash", "quest_race", "Finish a race", "Type a race all the way to the finish line."},
-    {"Glyph Dash", "quest_coins", "1000 coins", "End a race holding 1000 coins or more."},
-    {"Glyph Dash", "quest_warmup", "Warm up", "Play the warm-up race once."},
-    {"Glyph Dash", "quest_friend", "Bring a friend", "A friend signs up with your referral code."},
-    {"Glyph Dash", "quest_boss", "Face the boss", "Fight a boss race."},
+    {"Glyph Dash", "quest_warmup", "Warm up", "Play the warm-up race."},
+    {"Glyph Dash", "quest_tournament", "A whole tournament", "Race all four races of a tournament."},
+    {"Glyph Dash", "quest_questions", "Quiz whiz", "Answer three questions right after your races."},
+    {"Glyph Dash", "quest_boss", "Face the boss", "Fight the boss. Win or lose, it counts!"},
     {"Glyph Dash", "quest_clean", "A clean race", "Type a whole race without a wrong key."},
+    {"Glyph Dash", "quest_speed", "Faster than ever", "Type a race faster than your average speed."},
     {"Glyph Dash", "quest_competition", "Compete", "Race once in the weekly competition."},
 };
 
@@ -107,6 +108,9 @@ engine::GameObject* ResultScreen(World& w, const std::string& name, Transform* p
 
 engine::Inspector::Json StateOf(WeekRewardButton* button) {
   engine::Inspector::Json j = {{"buttonShown", false}, {"status", ""}};
+  // The task reports live longer than the menu (a race reports them).
+  j["reportsInFlight"] = WeekTaskReport::InFlightCount();
+  j["reportsPending"] = WeekTaskReport::Pending();
   if (!button) return j;
   j["buttonShown"] = button->gameObject()->activeInHierarchy();
   j["status"] = button->status();
