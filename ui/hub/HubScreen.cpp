@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -99,6 +100,11 @@ engine::GameObject* BuildHubScreen(engine::World& w, engine::Transform* root) {
   hubPage->SetActive(false);
   go->SetActive(false);
   engine::Inspector::Register("hub", [ref = engine::Ref<LumoraUI>(hub)] { return StateOf(ref.get()); });
+  // Every outside address of the game (the hub's, the shop's, the settings'):
+  // what the system's opener was handed, newest last.
+  engine::Inspector::Register("platform", [] {
+    return engine::Inspector::Json{{"openedUrls", engine::platform::UrlOpener::Handed()}};
+  });
   return go;
 }
 
