@@ -13,6 +13,7 @@
 #include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/weekreward/DaysListUI.h"
+#include "ui/weekreward/RewardPicture.h"
 #include "ui/weekreward/WeekRewardRules.h"
 #include "ui/weekreward/WeekTaskReport.h"
 
@@ -100,6 +101,7 @@ engine::Routine WeekRewardButton::Check(std::function<void()> callback, bool own
 
 bool WeekRewardButton::Apply(const engine::json::Json& jo, int64_t now) {
   if (!jo.is_object() || !jo.contains("reward")) return false;
+  RewardPicture::Load(jo, rewardIcon);
   // The service tells the week's start (registration); an older one only
   // has the profile's creation moment.
   auto creation = WeekRewardRules::CreationTime(jo);
