@@ -80,6 +80,13 @@ class WeekRewardGameEndToEnd : public MainBackendGameTest {
   }
 
   Json Status(const fs::path& data) { return Main("/get-onboarding-reward-status", Access(data)); }
+  bool ServerShowsTheReward(const fs::path& data) {
+    Json profile = Send(engine::WebRequest::Get(Url() + "/v1/profile/get-profile-details"), Access(data), nullptr);
+    Json d = profile.is_object() ? profile["data"] : Json();
+    if (d.is_string()) d = Json::parse(d.get<std::string>(), nullptr, false);
+    EXPECT_TRUE(d.is_object()) << profile.dump();
+    return d.is_object() && d.value("show_onboarding_reward", false);
+  }
 };
 
 TEST_F(WeekRewardGameEndToEnd, SevenDaysOfTasksInTheGameThenTheChosenRewardIsCreditedOnce) {
@@ -133,6 +140,47 @@ TEST_F(WeekRewardGameEndToEnd, SevenDaysOfTasksInTheGameThenTheChosenRewardIsCre
   // Next start: redeemed, the button stays hidden.
   Json later = Run(kid, {kStartUpDone, "wait 3"}, {}, nullptr, {"--tz", "UTC", "--clock", UtcText(redeemAt + kHour)});
   EXPECT_EQ(later["week1"]["buttonShown"], false) << later["week1"].dump();
+}
+
+// A device clock a week ahead sees the week over and "missed"; pressing the
+// button sends the flag, and the server, whose week still runs, keeps the
+// reward. A child who then misses a day sees "missed" after the week and gets
+// nothing.
+TEST_F(WeekRewardGameEndToEnd, AClockAheadChangesNothingAMissedDayGivesNothing) {
+  const fs::path kid = root / "kid";
+  RegisterTheGamesPlayer(kid, "weekkid11", "Gold Star");
+  const int64_t c = Status(kid).value("creationTime", int64_t{0});
+  ASSERT_GT(c, 0);
+  for (int d = 0; d < 7; ++d) {
+    if (d == 2) continue;  // the day missed
+    SetClock(c + d * kDay + 12 * kHour);
+    if (d == 3) {
+      // On day 3 the device's clock runs a week ahead.
+      Json ahead = Run(kid,
+                       {kStartUpDone, "until /week1/status \"missed\" 20", "click \"Week Reward\"",
+                        "until /week1/missedShown true 20", "wait 1"},
+                       {}, nullptr, {"--tz", "UTC", "--clock", UtcText(c + 10 * kDay)});
+      EXPECT_EQ(ahead["week1"]["missedShown"], true) << ahead["week1"].dump();
+      EXPECT_TRUE(ServerShowsTheReward(kid)) << "the server's week still runs";
+      EXPECT_EQ(Status(kid)["status"], "start");
+    }
+    int code = 0;
+    Main("/report-onboarding-task", Access(kid), {{"task", kTaskKeys[d]}}, &code);
+    EXPECT_EQ(code, 200) << "day " << d;
+  }
+  const int64_t after = c + 7 * kDay + kHour;
+  SetClock(after);
+  const int64_t before = ServerTokari(Access(kid));
+  Json end = Run(kid,
+                 {kStartUpDone, "until /week1/status \"missed\" 20", "click \"Week Reward\"",
+                  "until /week1/missedShown true 20", "wait 1"},
+                 {}, nullptr, {"--tz", "UTC", "--clock", UtcText(after)});
+  EXPECT_EQ(end["week1"]["listShown"], false) << "no task list, no redeem";
+  EXPECT_EQ(Status(kid)["status"], "missed");
+  EXPECT_EQ(ServerTokari(Access(kid)), before) << "nothing credited";
+  Json prefs = EncryptedFile(kid, "user_prefs", "/persistence/prefsPassphrase");
+  EXPECT_EQ(prefs.value("tokari", -1), before);
+  EXPECT_FALSE(ServerShowsTheReward(kid)) << "the server found it missed: the reward stops";
 }
 
 }  // namespace
