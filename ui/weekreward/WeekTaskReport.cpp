@@ -42,7 +42,9 @@ void WeekTaskReport::Send(const std::string& taskKey) {
 void WeekTaskReport::Retry() {
   if (PendingKeys().empty() || !Reporting()) return;
   auto* hc = HCUIManager::Instance;
-  for (const auto& key : PendingKeys()) {
+  // A copy: an answer may come back before the loop ends and change the set.
+  const std::set<std::string> keys = PendingKeys();
+  for (const auto& key : keys) {
     if (!InFlight().insert(key).second) continue;
     const int generation = Generation();
     hc->StartCoroutine(CompetitionRequest::Post(PATH, {{"task", key}}, [key, generation](const CompetitionAnswer& a) {
