@@ -186,11 +186,11 @@ class MainBackendGameTest : public ::testing::Test {
     GameProcess game(data, all);
     EXPECT_TRUE(game.Start());
     for (const auto& l : lines) game.Send(l);
-    auto dump = game.Dump();
+    auto dump = game.Dump(dumpBound);
     EXPECT_TRUE(dump.has_value()) << game.StderrTail();
     if (afterThen) {
       for (const auto& l : then) game.Send(l);
-      auto later = game.Dump();
+      auto later = game.Dump(dumpBound);
       EXPECT_TRUE(later.has_value()) << game.StderrTail();
       *afterThen = later.value_or(Json());
     }
@@ -200,6 +200,9 @@ class MainBackendGameTest : public ::testing::Test {
 
   fs::path root;
   std::unique_ptr<server_testing::ServerProcess> server;
+  // How long a run may take to reach its `dump` before the test gives up on
+  // it (whole tournaments take minutes under the sanitizers).
+  std::chrono::seconds dumpBound{120};
 };
 
 }  // namespace e2e

@@ -77,6 +77,7 @@ class WeekRewardGameEndToEnd : public MainBackendGameTest {
     int64_t week = 9 * kDay;
     while ((now - 4 * kDay) % week + 9 * kDay > week) week += kDay;
     StartServer({{"competition", {{"week_seconds", week}, {"groups_file", "groups.json"}}}});
+    dumpBound = std::chrono::seconds(600);
   }
 
   Json Status(const fs::path& data) { return Main("/get-onboarding-reward-status", Access(data)); }
