@@ -21,6 +21,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
+#include "engine/platform/RecordingUrlOpener.h"
 #include "engine/render/GameView.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/web/Reachability.h"
@@ -242,6 +243,8 @@ int RunGlyphDash(int argc, char** argv) {
     }
   }
   GameView::RegisterScriptCommands();
+  // A script's links are kept for /platform/openedUrls; none starts the browser.
+  if (scripted) engine::platform::UrlOpener::Set(std::make_unique<engine::platform::RecordingUrlOpener>());
 
   // After the game's last frame its kept-alive connections are closed, so
   // the server it leaves need not wait them out as it stops.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/art/HubArt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Painter2D.h"
@@ -274,6 +275,33 @@ void BearFace(const Frame& f, Color fur, Color tint, Painter2D& p) {
   for (float x : {-0.28f, 0.28f}) p.Disc(f.at(x, 0.15f), f.s * 0.09f, Tint(kInk, tint));
 }
 
+// The week-1 tasks' pictures on the day cards.
+void QuestIcon(const Frame& f, std::string_view quest, Color tint, Painter2D& p) {
+  if (quest == "tournament") {
+    Trophy(f, {1, 0.78f, 0.15f, 1}, "4", tint, p);
+  } else if (quest == "boss") {
+    BossFace(f, 0, tint, p);
+  } else if (quest == "clean") {
+    p.Disc(f.c, f.s, Tint({0.25f, 0.75f, 0.35f, 1}, tint));
+    CheckMark({f.c, f.s * 0.8f}, tint, p);
+  } else if (quest == "warmup") {
+    p.Star(f.c, f.s, f.s * 0.7f, 12, Tint({1, 0.6f, 0.15f, 1}, tint));
+    p.Disc(f.c, f.s * 0.62f, Tint({1, 0.85f, 0.25f, 1}, tint));
+  } else if (quest == "questions") {
+    p.Disc(f.c, f.s, Tint({0.25f, 0.6f, 0.95f, 1}, tint));
+    p.Label("?", f.at(0, 0), f.s * 1.1f, Tint(kWhite, tint));
+  } else if (quest == "speed") {
+    p.Disc(f.c, f.s, Tint({0.95f, 0.35f, 0.3f, 1}, tint));
+    const Color bolt = Tint({1, 0.9f, 0.3f, 1}, tint);
+    p.Triangle(f.at(0.15f, 0.8f), f.at(-0.45f, -0.1f), f.at(0.1f, 0.0f), bolt);
+    p.Triangle(f.at(-0.15f, -0.8f), f.at(0.45f, 0.1f), f.at(-0.1f, 0.0f), bolt);
+    p.Box({f.c.x - f.s * 0.2f, f.c.y - f.s * 0.1f, f.s * 0.4f, f.s * 0.2f}, bolt);
+  } else {  // competition: a medal
+    p.Disc(f.c, f.s, Tint({0.45f, 0.35f, 0.85f, 1}, tint));
+    p.Star(f.c, f.s * 0.75f, f.s * 0.33f, 5, Tint({1, 0.8f, 0.2f, 1}, tint));
+  }
+}
+
 }  // namespace
 
 bool SpriteArt::Knows(std::string_view s) {
@@ -282,9 +310,10 @@ bool SpriteArt::Knows(std::string_view s) {
                                 "trophy_silver", "trophy_bronze", "trophy_fourth",    "check_mark",   "loading_icon",
                                 "progress_fill", "wheel",         "wheel_pointer",    "boss_0",       "boss_1",
                                 "boss_2",        "reward_eyes",   "reward_gold_skin", "store_badge",  "legacy_banner",
-                                "level_dot",     "logo"})
+                                "level_dot",     "logo",          "quest_warmup",     "quest_tournament",
+                                "quest_questions", "quest_boss",  "quest_clean",      "quest_speed",  "quest_competition"})
     if (s == name) return true;
-  return s.rfind("topic_", 0) == 0;
+  return s.rfind("topic_", 0) == 0 || HubArt::Knows(s);
 }
 
 bool SpriteArt::PaintPlain(const engine::Image& image, const Rect& r, Color tint, Painter2D& p) {
@@ -316,6 +345,10 @@ bool SpriteArt::Paint(const engine::Image& image, const Rect& r, Color tint, Pai
   const std::string& s = image.sprite;
   if (s.empty()) return PaintPlain(image, r, tint, p);
   if (!Knows(s)) return false;
+  if (HubArt::Knows(s)) {
+    HubArt::Paint(s, r, tint, p);
+    return true;
+  }
   Frame f = FrameOf(r);
   if (s == "button") {
     Button(r, tint, p);
@@ -368,6 +401,8 @@ bool SpriteArt::Paint(const engine::Image& image, const Rect& r, Color tint, Pai
     p.Disc(f.c, f.s, Tint(kWhite, tint));
     p.Disc(f.c, f.s * 0.9f, Tint({0.25f, 0.6f, 0.95f, 1}, tint));
     BearFace({f.c, f.s * 0.75f}, {0.62f, 0.4f, 0.22f, 1}, tint, p);
+  } else if (s.rfind("quest_", 0) == 0) {
+    QuestIcon(f, s.substr(6), tint, p);
   } else if (s == "store_badge") {
     p.RoundBox(r, r.height * 0.25f, Tint(kInk, tint));
     p.Label("Get it", f.c, r.height * 0.35f, Tint(kWhite, tint));

@@ -6,7 +6,8 @@
 
 namespace engine::platform {
 
-// For tests: keeps every address that got past the check, in order.
+// For tests and scripted runs: keeps every address that got past the check,
+// in order, and opens none (a script must not start the browser).
 class RecordingUrlOpener : public UrlOpener {
  public:
   std::vector<std::string> opened;

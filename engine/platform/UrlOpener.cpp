@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopUrlOpener.h"
@@ -27,6 +28,11 @@ std::string SchemeOf(std::string_view url) {
   std::string out(scheme);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
+}
+
+std::deque<std::string>& HandedTrail() {
+  static std::deque<std::string> trail;
+  return trail;
 }
 
 bool Refuse(std::string* reason, std::string text) {
@@ -63,9 +69,15 @@ bool UrlOpener::OpenURL(std::string_view url) {
     Log::Warning(reason);
     return false;
   }
+  auto& trail = HandedTrail();
+  trail.emplace_back(url);
+  while (trail.size() > HANDED_KEPT) trail.pop_front();
   Get().Open(std::string(url));
   return true;
 }
+
+std::vector<std::string> UrlOpener::Handed() { return {HandedTrail().begin(), HandedTrail().end()}; }
+void UrlOpener::ForgetHanded() { HandedTrail().clear(); }
 
 UrlOpener& UrlOpener::Get() { return Slot::Get(); }
 void UrlOpener::Set(std::unique_ptr<UrlOpener> implementation) { Slot::Set(std::move(implementation)); }

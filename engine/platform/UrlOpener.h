@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::platform {
 
@@ -19,6 +20,11 @@ class UrlOpener {
   // The check OpenURL makes. On refusal, reason (if given) is a line fit for
   // the log: it names the scheme, never the rest of the address.
   static bool IsAllowed(std::string_view url, std::string* reason = nullptr);
+  // The last HANDED_KEPT addresses handed to the implementation, newest last
+  // (what a script or a test reads to see what the player was sent to).
+  static std::vector<std::string> Handed();
+  static void ForgetHanded();
+  static constexpr size_t HANDED_KEPT = 20;
 
   static UrlOpener& Get();
   static void Set(std::unique_ptr<UrlOpener> implementation);

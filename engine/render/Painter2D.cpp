@@ -121,16 +121,24 @@ void Painter2D::TextPass(const std::string& text, Vector2 centre, float height, 
   // Capitals stand about 0.7 em tall in the game's font.
   int px = std::max(1, static_cast<int>(std::lround(height / 0.7f)));
   std::vector<const GlyphImage*> glyphs;
+  std::vector<float> advances;
   float width = 0;
   for (const std::string& ch : text::CodePoints(text)) {
     const GlyphImage* g = fonts_->Glyph(Decode(ch), px, bold, false);
     glyphs.push_back(g);
-    if (g) width += static_cast<float>(g->width);
+    // A space has no picture, only its width: "Get it", not "Getit".
+    const float advance = g ? static_cast<float>(g->width) : ch == " " ? static_cast<float>(px) * 0.28f : 0.0f;
+    advances.push_back(advance);
+    width += advance;
   }
   float x = centre.x - width / 2 + shift.x;
   float baseline = centre.y - height / 2 + shift.y;
-  for (const GlyphImage* g : glyphs) {
-    if (!g) continue;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const GlyphImage* g = glyphs[i];
+    if (!g) {
+      x += advances[i];
+      continue;
+    }
     float top = baseline + static_cast<float>(g->ascent);
     batch_->Quad({x, top - static_cast<float>(g->height), 0},
                  {x + static_cast<float>(g->width), top - static_cast<float>(g->height), 0},

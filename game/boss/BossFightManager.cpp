@@ -25,6 +25,7 @@
 #include "game/race/GameManager.h"
 #include "game/race/PlayerManager.h"
 #include "game/race/Shaker.h"
+#include "ui/weekreward/WeekTasks.h"
 
 namespace text = engine::text;
 using engine::Debug;
@@ -305,6 +306,7 @@ void BossFightManager::HurtEnemy() {
     Show(keyboardBtn, false);
     isEnemyDead = true;
     KeepKeyRecord();
+    Orvane::Common::UI::WeekTasks::BossFought();
     PlayerManager* pm = PlayerManager::Instance;
     if (APIManager* api = APIManager::Instance) api->CoinRequestEndOfBoss(pm ? pm->bossData.numberOfTries : 0);
     if (pm) {
@@ -383,6 +385,7 @@ void BossFightManager::UserDead() {
   }
   isUserDead = true;
   KeepKeyRecord();
+  Orvane::Common::UI::WeekTasks::BossFought();
   if (cameraMonster) cameraMonster->gameObject()->SetActive(false);
   Show(mainCameraParent, true);
   Show(wordBox, false);

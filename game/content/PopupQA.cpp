@@ -9,6 +9,7 @@
 #include "game/content/APIManager.h"
 #include "game/race/PlayerManager.h"
 #include "ui/shell/UiKit.h"
+#include "ui/weekreward/WeekTasks.h"
 
 void PopupQA::Start() {
   auto* api = APIManager::Instance;
@@ -32,6 +33,7 @@ void PopupQA::AnswerQuestion(const std::string& answer) {
   auto* api = APIManager::Instance;
   bool right = api && answer == api->GetCurrentAnswer();
   Answer(right);
+  Orvane::Common::UI::WeekTasks::QuestionAnswered(right);
   if (api) api->CoinRequestEndOfQuestion(right);
 }
 

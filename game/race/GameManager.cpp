@@ -36,6 +36,7 @@
 #include "game/race/TournamentManager.h"
 #include "ui/competition/CompetitionGame.h"
 #include "ui/shell/HCUIManager.h"
+#include "ui/weekreward/WeekTasks.h"
 
 using engine::Debug;
 using engine::Vector3;
@@ -403,8 +404,14 @@ void GameManager::EndOfSentence() {
 
   levelWPM = static_cast<float>(wpm);
   float r = RoundTwoDecimals(wpm);
+  Orvane::Common::UI::WeekTasks::Race weekRace;
+  weekRace.warmUp = isTutorial;
+  weekRace.wrongKeys = wrongLetters;
+  weekRace.wpm = wpm;
   if (pm) {
     PlayerData& pd = pm->playerData;
+    weekRace.averageBefore = pd.wpm;
+    weekRace.racesBefore = static_cast<int>(pd.arrayOfWpm.size());
     pd.arrayOfWpm.push_back(static_cast<float>(wpm));
     pd.listOfCPM.push_back(static_cast<float>(cpm));
     // The ten most recent races set the averages.
@@ -418,6 +425,7 @@ void GameManager::EndOfSentence() {
   }
   if (tm) tm->tournamentWpm.push_back(r);
   RaceStatsReporter::Keep(keyRecorder.Finish("race", race_stats::UnixSeconds(), wpm));
+  Orvane::Common::UI::WeekTasks::RaceFinished(weekRace);
   // A child reads "37", not "37.46".
   if (wpmCertificateText) wpmCertificateText->text = std::to_string(std::lround(r));
   if (pm && r > pm->playerData.wpmHighest) {
@@ -671,6 +679,7 @@ void GameManager::EndTournament(bool tutorial) {
   std::string rankText = RankName(s);
 
   if (!tutorial) {
+    Orvane::Common::UI::WeekTasks::TournamentFinished();
     engine::PlayerPrefs::SetInt("level_no", engine::PlayerPrefs::GetInt("level_no", 1) + 1);
     Analytics::Get().NewProgressionEvent(Analytics::ProgressionStatus::Complete, api ? api->topic : "",
                                          api ? api->subject : "", "Tournament_Progress", s);

@@ -22,6 +22,7 @@
 #include "game/boss/FireElementalAnimation.h"
 #include "game/race/GameManager.h"
 #include "game/race/RaceScene.h"
+#include "ui/hub/OVGame.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -195,6 +196,15 @@ TEST(SpriteArtTest, PaintsEveryPictureTheDataNames) {
     size_t start = at + 8;
     names.push_back(spinner.substr(start, spinner.find('"', start) - start));
   }
+  // The hub's games: each icon and screenshot, and the hub app's badge.
+  for (const auto& game : Orvane::Common::UI::OVGame::Catalogue()) {
+    names.push_back(game.icon);
+    names.insert(names.end(), game.screenshots.begin(), game.screenshots.end());
+  }
+  // The week-1 day cards.
+  for (const char* quest : {"quest_warmup", "quest_tournament", "quest_questions", "quest_boss", "quest_clean",
+                            "quest_speed", "quest_competition"})
+    names.push_back(quest);
   ASSERT_GT(names.size(), 20u);
   for (const std::string& name : names) EXPECT_TRUE(SpriteArt::Knows(name)) << name;
   EXPECT_FALSE(SpriteArt::Knows("no-such-picture"));

@@ -6,6 +6,8 @@
 #include "engine/platform/RecordingUrlOpener.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/content/VerificationQuestionUI.h"
 #include "tests/game/ShellTestSupport.h"
 #include "ui/hub/LumoraUI.h"
@@ -75,6 +77,35 @@ TEST_F(GameHubTest, TheMenuOpensTheHubAndTwoPagesInARowKeepOnlyTheSecondsPicture
   EXPECT_EQ(Hub()["shown"], true);
   hub->HandleBack();
   EXPECT_EQ(Hub()["shown"], false);
+}
+
+// Each shot keeps its orientation's size; the band shows the first whole, and
+// scrolled to its right end the last one whole: none is out of reach.
+TEST_F(GameHubTest, TheScreenshotsScrollInsideThePage) {
+  ASSERT_TRUE(Click("Games"));
+  auto* hub = world->FindObjectOfType<LumoraUI>(true);
+  ASSERT_TRUE(hub->scrollRect);
+  for (const char* name : {"Number Ninja", "Word Woods"}) {
+    ASSERT_TRUE(Click(name));
+    const auto band = engine::RectTransform::Ensure(hub->scrollRect->gameObject())->CanvasRect();
+    auto whole = [&band](engine::GameObject* shot) {
+      const auto r = engine::RectTransform::Ensure(shot)->CanvasRect();
+      return r.x >= band.x - 0.5f && r.x + r.width <= band.x + band.width + 0.5f;
+    };
+    ASSERT_GE(hub->addedScreenshots.size(), 2u) << name;
+    const auto first = engine::RectTransform::Ensure(hub->addedScreenshots.front())->sizeDelta();
+    if (std::string(name) == "Number Ninja") {
+      EXPECT_EQ(first.x, LumoraUI::LANDSCAPE_WIDTH);
+    } else {
+      EXPECT_EQ(first.y, LumoraUI::PORTRAIT_HEIGHT);
+    }
+    EXPECT_NEAR(hub->scrollRect->horizontalNormalizedPosition(), 0, 1e-3) << name;
+    EXPECT_TRUE(whole(hub->addedScreenshots.front())) << name;
+    EXPECT_FALSE(whole(hub->addedScreenshots.back())) << name << ": the last one waits to the right";
+    hub->scrollRect->SetHorizontalNormalizedPosition(1);
+    EXPECT_TRUE(whole(hub->addedScreenshots.back())) << name;
+    ASSERT_TRUE(Click("Detail Back"));
+  }
 }
 
 TEST_F(GameHubTest, ALinkOpensOnlyAfterARightAnswer) {

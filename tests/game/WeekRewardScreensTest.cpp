@@ -126,7 +126,10 @@ TEST_F(WeekRewardScreensTest, AllTasksDoneRedeemOnceAndShowRedeemed) {
   EXPECT_EQ(s["redeemShown"], false);
   EXPECT_EQ(s["listCountdown"], "REDEEMED");
   EXPECT_EQ(Requests("/update-show-onboarding-reward-flag"), 1);
-  const Json body = Json::parse(transport->requests()[transport->requests().size() - 1].body, nullptr, false);
+  Json body;
+  for (const auto& r : transport->requests()) {
+    if (r.url == kBackend + "/update-show-onboarding-reward-flag") body = Json::parse(r.body, nullptr, false);
+  }
   EXPECT_EQ(body.value("token", ""), "access-1");
 
   // Next time (the menu shown again) the service says redeemed: the button

@@ -3,7 +3,7 @@
 #include "ui/competition/GameEndPopup.h"
 #include "ui/competition/GroupStanding.h"
 #include "ui/shell/HCUIManager.h"
-#include "ui/weekreward/WeekTaskReport.h"
+#include "ui/weekreward/WeekTasks.h"
 
 namespace Orvane::Common::UI {
 
@@ -11,7 +11,7 @@ void HCUIManager::OnCompetitionGameEnd(int score) {
   GameEndPopup* popup = GroupStanding::myGroupID.empty() ? individualGameEndPopup : groupGameEndPopup;
   if (popup) popup->OnGameEnd(score);
   Analytics::EventsManager::OnEvent("competition-level-complete", std::string("score"), std::to_string(score));
-  WeekTaskReport::Send("onboarding.task.weekly_competition_svl");
+  WeekTasks::CompetitionRaced();
 }
 
 }  // namespace Orvane::Common::UI

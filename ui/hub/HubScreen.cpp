@@ -2,10 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/hub/GameIcon.h"
 #include "ui/hub/LumoraUI.h"
@@ -18,9 +21,6 @@ namespace {
 engine::Transform* T(engine::GameObject* go) { return go->transform(); }
 
 constexpr engine::Color kBackdrop{0.10f, 0.08f, 0.26f, 1.0f};
-// Until the art layer paints the games' pictures, each game has a colour.
-constexpr engine::Color kGameColours[] = {
-    {0.30f, 0.75f, 0.40f, 1}, {0.95f, 0.55f, 0.20f, 1}, {0.95f, 0.85f, 0.30f, 1}, {0.70f, 0.45f, 0.95f, 1}};
 
 engine::Inspector::Json StateOf(LumoraUI* hub) {
   engine::Inspector::Json j = {{"shown", false}, {"games", engine::Inspector::Json::array()}, {"detail", nullptr}};
@@ -58,7 +58,6 @@ engine::GameObject* BuildHubScreen(engine::World& w, engine::Transform* root) {
     auto* icon = button->gameObject()->AddComponent<GameIcon>();
     icon->lumora = hub;
     icon->iconImage = uikit::Picture(w, "Icon", T(button->gameObject()), {0, 50}, {300, 300});
-    icon->iconImage->color = kGameColours[i % 4];
     if (auto* label = button->gameObject()->transform()->Find("Text")) {
       icon->nameText = label->gameObject()->GetComponent<engine::Text>();
       engine::RectTransform::Ensure(label->gameObject())->SetAnchoredPosition({0, -170});
@@ -75,13 +74,26 @@ engine::GameObject* BuildHubScreen(engine::World& w, engine::Transform* root) {
   hub->gameIcon = uikit::Picture(w, "Icon", T(page), {-330, 700}, {240, 240});
   hub->titleText = uikit::Label(w, "Name", T(page), "", {120, 740}, {680, 100}, 60);
   hub->gameDetail = uikit::Label(w, "Description", T(page), "", {120, 620}, {680, 160}, 36);
+  // The screenshots scroll sideways in a clipped band as wide as the page.
   auto* shots = uikit::Node(w, "Screenshots", T(page), {0, -40}, {1080, 1200});
-  hub->screenshotsParent = T(shots);
-  auto* open = uikit::MakeButton(w, "Open", T(page), "", {170, -780}, {520, 150}, [hub] { hub->OpenApp(); });
+  shots->AddComponent<engine::Image>()->color = {1, 1, 1, 0};  // catches the drag
+  shots->AddComponent<engine::RectMask2D>();
+  auto* strip = uikit::Node(w, "Strip", T(shots), {0, 0}, {1080, 1200});
+  auto* stripRect = engine::RectTransform::Ensure(strip);
+  stripRect->SetAnchors({0, 0.5f}, {0, 0.5f});
+  stripRect->SetPivot({0, 0.5f});
+  stripRect->SetAnchoredPosition({0, 0});
+  auto* scroll = shots->AddComponent<engine::ScrollRect>();
+  scroll->vertical = false;
+  scroll->content = stripRect;
+  scroll->viewport = engine::RectTransform::Ensure(shots);
+  hub->screenshotsParent = T(strip);
+  hub->scrollRect = scroll;
+  auto* open = uikit::MakeButton(w, "Open", T(page), "", {170, -790}, {560, 180}, [hub] { hub->OpenApp(); });
   if (auto* label = open->gameObject()->transform()->Find("Text")) {
     hub->buttonText = label->gameObject()->GetComponent<engine::Text>();
   }
-  uikit::MakeButton(w, "Detail Back", T(page), "Back", {-330, -780}, {260, 150}, [hub] { hub->HandleBack(); });
+  uikit::MakeButton(w, "Detail Back", T(page), "Back", {-330, -790}, {260, 180}, [hub] { hub->HandleBack(); });
   hub->gameDetailPage = page;
 
   // The hub app's own page.
@@ -99,6 +111,11 @@ engine::GameObject* BuildHubScreen(engine::World& w, engine::Transform* root) {
   hubPage->SetActive(false);
   go->SetActive(false);
   engine::Inspector::Register("hub", [ref = engine::Ref<LumoraUI>(hub)] { return StateOf(ref.get()); });
+  // Every outside address of the game (the hub's, the shop's, the settings'):
+  // what the system's opener was handed, newest last.
+  engine::Inspector::Register("platform", [] {
+    return engine::Inspector::Json{{"openedUrls", engine::platform::UrlOpener::Handed()}};
+  });
   return go;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/hub/LumoraUI.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,6 +9,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/content/VerificationQuestionUI.h"
 #include "ui/account/GrownUpCheck.h"
@@ -52,10 +55,20 @@ void LumoraUI::ShowDetailPage(const OVGame& data) {
   if (!screenshotsParent) return;
   const bool portrait = data.orientation == OVGame::Orientation::Portrait;
   // A fixed height (portrait) or width (landscape); the other side keeps
-  // the picture's proportions, 9:16 for the hub's own pictures.
-  const engine::Vector2 size =
-      portrait ? engine::Vector2{1200.0f * 9 / 16, 1200} : engine::Vector2{1100, 1100.0f * 9 / 16};
-  float x = -(static_cast<float>(data.screenshots.size()) - 1) * (size.x + 40) / 2;
+  // the picture's proportions, 9:16 for the hub's own pictures. A landscape
+  // shot is LANDSCAPE_WIDTH wide: one fits the page with a margin and the
+  // next peeks in at the edge, so a child sees there is more to swipe to.
+  const engine::Vector2 size = portrait ? engine::Vector2{PORTRAIT_HEIGHT * 9 / 16, PORTRAIT_HEIGHT}
+                                        : engine::Vector2{LANDSCAPE_WIDTH, LANDSCAPE_WIDTH * 9 / 16};
+  const float n = static_cast<float>(data.screenshots.size());
+  // The strip holds the shots with a gap around each; narrower than the
+  // band it is centred, wider it scrolls and starts at its left end.
+  auto* strip = engine::RectTransform::Ensure(screenshotsParent->gameObject());
+  const float band = scrollRect && scrollRect->viewport ? scrollRect->viewport->sizeDelta().x : 1080.0f;
+  const float stripWidth = n * size.x + (n + 1) * SHOT_GAP;
+  strip->SetSizeDelta({stripWidth, strip->sizeDelta().y});
+  strip->SetAnchoredPosition({std::max(0.0f, (band - stripWidth) / 2), 0});
+  float x = -(n - 1) * (size.x + SHOT_GAP) / 2;
   for (const auto& sprite : data.screenshots) {
     auto* go = world().CreateGameObject("Screenshot", screenshotsParent);
     auto* rect = engine::RectTransform::Ensure(go);
@@ -63,7 +76,7 @@ void LumoraUI::ShowDetailPage(const OVGame& data) {
     rect->SetAnchoredPosition({x, 0});
     go->AddComponent<engine::Image>()->sprite = sprite;
     addedScreenshots.push_back(go);
-    x += size.x + 40;
+    x += size.x + SHOT_GAP;
   }
 }
 

@@ -8,6 +8,7 @@
 namespace engine {
 class GameObject;
 class Image;
+class ScrollRect;
 class Text;
 class Transform;
 }  // namespace engine
@@ -19,6 +20,12 @@ namespace Orvane::Common::UI {
 // Every address outside the game opens only after the grown-up check.
 class LumoraUI : public engine::MonoBehaviour {
  public:
+  // A portrait screenshot's height and a landscape one's width, in layout
+  // units (the page is 1080 wide), and the gap around each.
+  static constexpr float PORTRAIT_HEIGHT = 1200;
+  static constexpr float LANDSCAPE_WIDTH = 940;
+  static constexpr float SHOT_GAP = 40;
+
   engine::Transform* contentParent = nullptr;
   engine::GameObject* gameDetailPage = nullptr;
   engine::GameObject* hubGameDetailPage = nullptr;
@@ -26,7 +33,9 @@ class LumoraUI : public engine::MonoBehaviour {
   engine::Text* gameDetail = nullptr;
   engine::Text* buttonText = nullptr;
   engine::Image* gameIcon = nullptr;
+  // The strip the screenshots sit in, the content of `scrollRect`.
   engine::Transform* screenshotsParent = nullptr;
+  engine::ScrollRect* scrollRect = nullptr;
   std::vector<OVGame> gamesList;
   OVGame selectedGame;
   std::vector<engine::GameObject*> addedScreenshots;

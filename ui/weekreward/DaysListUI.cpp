@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "ui/competition/CompetitionRequest.h"
 #include "ui/competition/RemainingTimerText.h"
+#include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
 
 namespace Orvane::Common::UI {
@@ -120,6 +121,11 @@ engine::Routine DaysListUI::Redeem() {
   if (remainingTimerText) remainingTimerText->Stop("REDEEMED");
   // The flag request belongs to the app controller: it outlives this screen.
   if (hc) hc->StartCoroutine(CompetitionRequest::Post(SHOW_FLAG_PATH, {}, nullptr));
+  // The service credited the gift (coins, Tokari or an item); the profile
+  // brings the device's balances and items in line with it.
+  if (hc && hc->profileAPI) {
+    hc->profileAPI->GetProfile([](const Profile& profile) { HCUIManager::OnProfileLoaded.Invoke(profile); });
+  }
   Orvane::Common::Analytics::EventsManager::OnEvent("FTUE-reward-claimed", "reward_name", rewardName);
 }
 

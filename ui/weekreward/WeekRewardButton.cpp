@@ -13,7 +13,9 @@
 #include "ui/profile/ProfileAPI.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/weekreward/DaysListUI.h"
+#include "ui/weekreward/RewardPicture.h"
 #include "ui/weekreward/WeekRewardRules.h"
+#include "ui/weekreward/WeekTaskReport.h"
 
 namespace Orvane::Common::UI {
 
@@ -60,12 +62,15 @@ void WeekRewardButton::OnLogout() {
   if (rewardIcon2) rewardIcon2->sprite = placeHolder;
   HCUIManager::OnProfileLoaded.RemoveListener(this);
   listening_ = false;
+  WeekTaskReport::Forget();
 }
 
 void WeekRewardButton::CheckRewardStatus(std::function<void()> callback) {
   // The request runs on the app controller, so it outlives the button's hiding.
   auto* hc = HCUIManager::Instance;
   if (!hc) return;
+  // A task report lost earlier gets another chance while its day may still run.
+  WeekTaskReport::Retry();
   hc->StartCoroutine(Check(std::move(callback), /*ownOverlay=*/false, /*fromPress=*/false));
 }
 
@@ -96,6 +101,7 @@ engine::Routine WeekRewardButton::Check(std::function<void()> callback, bool own
 
 bool WeekRewardButton::Apply(const engine::json::Json& jo, int64_t now) {
   if (!jo.is_object() || !jo.contains("reward")) return false;
+  RewardPicture::Load(jo, rewardIcon);
   // The service tells the week's start (registration); an older one only
   // has the profile's creation moment.
   auto creation = WeekRewardRules::CreationTime(jo);

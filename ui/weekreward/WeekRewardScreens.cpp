@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/competition/RemainingTimerText.h"
+#include "ui/shell/Chip.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/MainMenuUI.h"
 #include "ui/shell/UiKit.h"
@@ -17,6 +18,7 @@
 #include "ui/weekreward/DaysListUI.h"
 #include "ui/weekreward/Task.h"
 #include "ui/weekreward/WeekRewardButton.h"
+#include "ui/weekreward/WeekTaskReport.h"
 
 namespace Orvane::Common::UI {
 
@@ -32,12 +34,12 @@ constexpr engine::Color kCard{0.15f, 0.20f, 0.42f, 1.0f};
 
 // The seven days' tasks of this game; DESIGN.md lists which key is which.
 const Quest kQuests[WeekRewardRules::TASKS] = {
-    {"Glyph Dash", "quest_race", "Finish a race", "Type a race all the way to the finish line."},
-    {"Glyph Dash", "quest_coins", "1000 coins", "End a race holding 1000 coins or more."},
-    {"Glyph Dash", "quest_warmup", "Warm up", "Play the warm-up race once."},
-    {"Glyph Dash", "quest_friend", "Bring a friend", "A friend signs up with your referral code."},
-    {"Glyph Dash", "quest_boss", "Face the boss", "Fight a boss race."},
+    {"Glyph Dash", "quest_warmup", "Warm up", "Play the warm-up race."},
+    {"Glyph Dash", "quest_tournament", "A whole tournament", "Race all four races of a tournament."},
+    {"Glyph Dash", "quest_questions", "Quiz whiz", "Answer three questions right after your races."},
+    {"Glyph Dash", "quest_boss", "Face the boss", "Fight the boss. Win or lose, it counts!"},
     {"Glyph Dash", "quest_clean", "A clean race", "Type a whole race without a wrong key."},
+    {"Glyph Dash", "quest_speed", "Faster than ever", "Type a race faster than your average speed."},
     {"Glyph Dash", "quest_competition", "Compete", "Race once in the weekly competition."},
 };
 
@@ -105,8 +107,24 @@ engine::GameObject* ResultScreen(World& w, const std::string& name, Transform* p
   return go;
 }
 
+// A label shrunk to its box: the menu button's texts are long for it.
+void FitInto(engine::Text* label, engine::Vector2 at, engine::Vector2 size, float largest) {
+  auto* rect = engine::RectTransform::Ensure(label->gameObject());
+  rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect->SetAnchoredPosition(at);
+  rect->SetSizeDelta(size);
+  label->enableAutoSizing = true;
+  label->enableWordWrapping = false;
+  label->fontSizeMin = 12;
+  label->fontSizeMax = largest;
+  label->fontSize = largest;
+}
+
 engine::Inspector::Json StateOf(WeekRewardButton* button) {
   engine::Inspector::Json j = {{"buttonShown", false}, {"status", ""}};
+  // The task reports live longer than the menu (a race reports them).
+  j["reportsInFlight"] = WeekTaskReport::InFlightCount();
+  j["reportsPending"] = WeekTaskReport::Pending();
   if (!button) return j;
   j["buttonShown"] = button->gameObject()->activeInHierarchy();
   j["status"] = button->status();
@@ -183,15 +201,25 @@ WeekRewardButton* BuildWeekRewardScreens(World& w, HCUIManager* hc, Transform* r
   auto* button = buttonGo->AddComponent<WeekRewardButton>();
   button->ftue = ftue;
   button->daysListUI = list;
+  // All of it inside the button's own box: the menu's buttons above and
+  // below sit close. The title on top, the countdown under it, each shrunk
+  // to fit; the badge a small chip on the top edge.
   if (auto* label = buttonGo->transform()->Find("Text")) {
     button->titleText = label->gameObject()->GetComponent<engine::Text>();
+    FitInto(button->titleText, {0, 16}, {236, 48}, 30);
   }
-  auto* countdown = uikit::Label(w, "Countdown", T(buttonGo), "", {0, -80}, {420, 50}, 28);
+  auto* countdown = uikit::Label(w, "Countdown", T(buttonGo), "", {0, -26}, {236, 34}, 22);
+  FitInto(countdown, {0, -26}, {236, 34}, 22);
   button->remainingTimerText = countdown->gameObject()->AddComponent<RemainingTimerText>();
   button->remainingTimerText->timeText = countdown;
   button->rewardIcon = list->rewardIcon;
-  button->locked = uikit::Label(w, "Locked", T(buttonGo), "LOCKED", {0, 80}, {200, 40}, 26)->gameObject();
-  button->ready = uikit::Label(w, "Ready", T(buttonGo), "READY", {0, 80}, {200, 40}, 26)->gameObject();
+  auto badge = [&w, buttonGo](const std::string& name, const std::string& text, engine::Color colour) {
+    auto* label = uikit::Label(w, name, T(buttonGo), text, {80, 52}, {100, 26}, 18);
+    uikit::ChipBehind(label, colour, {12, 6});
+    return label->gameObject();
+  };
+  button->locked = badge("Locked", "LOCKED", {0.35f, 0.38f, 0.5f, 1});
+  button->ready = badge("Ready", "READY", {0.2f, 0.65f, 0.3f, 1});
   button->ready->SetActive(false);
   button->missedReward = ResultScreen(w, "Reward Missed Screen", T(ftue), "REWARD MISSED",
                                       "The week is over. Keep playing: more rewards are on the way!",
