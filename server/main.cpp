@@ -167,6 +167,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (config.store.kind == server::StoreSettings::Kind::Postgres) {
+    // Only the accounts, balances, tokens and rate limits have their
+    // PostgreSQL store so far; a server keeping the shop, the competitions,
+    // the race statistics and the first week's reward in a file of its own
+    // beside them would split one child's data between two databases.
+    std::fprintf(stderr,
+                 "glyphdash-server: \"store\": \"postgresql\" is not available yet: the shop, the competitions, "
+                 "the race statistics and the first week's reward are kept in SQLite only; use \"store\": "
+                 "\"sqlite\"\n");
+    return 2;
+  }
+
   std::unique_ptr<server::ReloadControl> reloadControl;
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<server::AccountService> service;
