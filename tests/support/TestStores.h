@@ -17,7 +17,9 @@
 
 #include "server/PgConnection.h"
 #include "server/PgPool.h"
+#include "server/PgShopStore.h"
 #include "server/PgStore.h"
+#include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 #include "support/TestWorld.h"
 
@@ -101,6 +103,11 @@ class TestDatabase {
   std::unique_ptr<server::Store> Open() const {
     if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteStore>(dir_ / "server.db");
     return std::make_unique<server::PgStore>(pg_->Settings());
+  }
+  // The shop's store on the same database; open a store first (it migrates).
+  std::unique_ptr<server::ShopStore> OpenShop() const {
+    if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteShopStore>(dir_ / "server.db");
+    return std::make_unique<server::PgShopStore>(pg_->Settings());
   }
   // The number of migrations its kind of store runs.
   int NewestSchema() const {
