@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   w->raceStats = std::make_unique<server::RaceStatsService>(*w->accounts, *w->raceStatsStore,
                                                             server::AccountService::SystemClock);
   w->family = std::make_unique<server::FamilyService>(*w->store, *w->raceStatsStore, w->config);
-  w->weekStore = std::make_unique<server::OnboardingWeekStore>(db);
+  w->weekStore = std::make_unique<server::SqliteOnboardingWeekStore>(db);
   w->week = std::make_unique<server::OnboardingWeekService>(*w->accounts, *w->weekStore, w->onboarding, w->config,
                                                             server::AccountService::SystemClock);
   w->api = std::make_unique<server::HttpApi>(

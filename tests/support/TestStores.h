@@ -17,8 +17,10 @@
 
 #include "server/PgConnection.h"
 #include "server/PgPool.h"
+#include "server/PgOnboardingWeekStore.h"
 #include "server/PgShopStore.h"
 #include "server/PgStore.h"
+#include "server/OnboardingWeekStore.h"
 #include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 #include "support/TestWorld.h"
@@ -108,6 +110,11 @@ class TestDatabase {
   std::unique_ptr<server::ShopStore> OpenShop() const {
     if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteShopStore>(dir_ / "server.db");
     return std::make_unique<server::PgShopStore>(pg_->Settings());
+  }
+  // The first week's store on the same database.
+  std::unique_ptr<server::OnboardingWeekStore> OpenWeek() const {
+    if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteOnboardingWeekStore>(dir_ / "server.db");
+    return std::make_unique<server::PgOnboardingWeekStore>(pg_->Settings());
   }
   // The number of migrations its kind of store runs.
   int NewestSchema() const {
