@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   w->analytics = std::make_unique<server::AnalyticsService>(*w->store, w->config, server::AccountService::SystemClock);
   w->shop = std::make_unique<server::ShopService>(*w->accounts, *w->shopStore, w->config,
                                                   server::ShopCatalog::Load(GLYPHDASH_SHOP_CATALOGUE));
-  w->raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+  w->raceStatsStore = std::make_unique<server::SqliteRaceStatsStore>(db);
   w->raceStats = std::make_unique<server::RaceStatsService>(*w->accounts, *w->raceStatsStore,
                                                             server::AccountService::SystemClock);
   w->family = std::make_unique<server::FamilyService>(*w->store, *w->raceStatsStore, w->config);

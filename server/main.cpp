@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<server::RaceStatsStore> raceStatsStore;
   std::unique_ptr<server::OnboardingWeekStore> weekStore;
   try {
-    raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+    raceStatsStore = std::make_unique<server::SqliteRaceStatsStore>(db);
     weekStore = std::make_unique<server::SqliteOnboardingWeekStore>(db);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());

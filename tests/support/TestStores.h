@@ -4,6 +4,7 @@
 // GLYPHDASH_TEST_POSTGRES (a libpq connection string in key=value form,
 // without the password; GLYPHDASH_TEST_POSTGRES_PASSWORD_FILE holds that).
 // scripts/pg-cluster makes such a cluster; scripts/test starts one.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,9 +19,11 @@
 #include "server/PgConnection.h"
 #include "server/PgPool.h"
 #include "server/PgOnboardingWeekStore.h"
+#include "server/PgRaceStatsStore.h"
 #include "server/PgShopStore.h"
 #include "server/PgStore.h"
 #include "server/OnboardingWeekStore.h"
+#include "server/RaceStatsStore.h"
 #include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
 #include "support/TestWorld.h"
@@ -115,6 +118,26 @@ class TestDatabase {
   std::unique_ptr<server::OnboardingWeekStore> OpenWeek() const {
     if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteOnboardingWeekStore>(dir_ / "server.db");
     return std::make_unique<server::PgOnboardingWeekStore>(pg_->Settings());
+  }
+  // The race statistics' store on the same database.
+  std::unique_ptr<server::RaceStatsStore> OpenRaceStats() const {
+    if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteRaceStatsStore>(dir_ / "server.db");
+    return std::make_unique<server::PgRaceStatsStore>(pg_->Settings());
+  }
+  // Runs constant SQL that both databases understand, on a connection of its
+  // own (rows a test needs that no store call makes). False when it failed.
+  bool Exec(const char* sql) const {
+    if (kind_ == StoreKind::Postgres) {
+      const auto settings = pg_->Settings();
+      server::PgConnection connection(settings.connection, settings.password);
+      connection.Exec(sql);
+      return true;
+    }
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open((dir_ / "server.db").c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
   }
   // The number of migrations its kind of store runs.
   int NewestSchema() const {
