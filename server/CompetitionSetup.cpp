@@ -40,7 +40,7 @@ void CompetitionSetup::AddOptions(CLI::App& app, Options& o) {
 
 CompetitionSetup::CompetitionSetup(const std::filesystem::path& database, AccountService& accounts, Store& store,
                                    const ServerConfig& config, const Options& options)
-    : store_(std::make_unique<CompetitionStore>(database, config.competition)),
+    : store_(std::make_unique<SqliteCompetitionStore>(database, config.competition)),
       service_(std::make_unique<CompetitionService>(accounts, store, *store_, config.competition,
                                                     ClockOf(options))) {
   if (!config.competition.groupsFile.empty()) AddGroupsOfFile(config.competition.groupsFile);

@@ -18,6 +18,7 @@
 
 #include "server/PgConnection.h"
 #include "server/PgPool.h"
+#include "server/PgCompetitionStore.h"
 #include "server/PgOnboardingWeekStore.h"
 #include "server/PgRaceStatsStore.h"
 #include "server/PgShopStore.h"
@@ -118,6 +119,11 @@ class TestDatabase {
   std::unique_ptr<server::OnboardingWeekStore> OpenWeek() const {
     if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteOnboardingWeekStore>(dir_ / "server.db");
     return std::make_unique<server::PgOnboardingWeekStore>(pg_->Settings());
+  }
+  // The competitions' store on the same database.
+  std::unique_ptr<server::CompetitionStore> OpenCompetitions(const server::CompetitionSettings& settings) const {
+    if (kind_ == StoreKind::Sqlite) return std::make_unique<server::SqliteCompetitionStore>(dir_ / "server.db", settings);
+    return std::make_unique<server::PgCompetitionStore>(pg_->Settings(), settings);
   }
   // The race statistics' store on the same database.
   std::unique_ptr<server::RaceStatsStore> OpenRaceStats() const {
