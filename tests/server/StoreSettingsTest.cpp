@@ -75,16 +75,24 @@ TEST(StoreSettings, ThePasswordFileMustBeTheOwnersOnly) {
   std::filesystem::remove_all(dir);
 }
 
-// Until every store has its PostgreSQL form the server says so plainly
-// instead of keeping part of a child's data somewhere else.
-TEST(StoreSettings, TheServerRefusesPostgresqlUntilEveryStoreHasIt) {
+// A wrong database is a clear refusal at the start, not a server that fails
+// every request.
+TEST(StoreSettings, TheServerStopsWhenItCannotReachItsDatabase) {
   auto dir = testing_support::MakeTempDir("store-refused");
   {
-    server_testing::ServerProcess process(dir, R"({"store": "postgresql", "store_connection": "host=127.0.0.1"})");
-    EXPECT_FALSE(process.Start());
-    EXPECT_EQ(process.Wait(), 2);
-    EXPECT_NE(process.Stderr().find("\"store\": \"postgresql\" is not available yet"), std::string::npos)
-        << process.Stderr();
+    std::ofstream(dir / "open-password") << "s3cret\n";
+    ::chmod((dir / "open-password").c_str(), 0644);
+    server_testing::ServerProcess open(
+        dir, R"({"store": "postgresql", "store_connection": "host=127.0.0.1", "store_password_file": "open-password"})");
+    EXPECT_FALSE(open.Start());
+    EXPECT_EQ(open.Wait(), 2);
+    EXPECT_NE(open.Stderr().find("chmod 600"), std::string::npos) << open.Stderr();
+
+    server_testing::ServerProcess unreachable(
+        dir, R"({"store": "postgresql", "store_connection": "host=127.0.0.1 port=1 connect_timeout=2"})");
+    EXPECT_FALSE(unreachable.Start());
+    EXPECT_EQ(unreachable.Wait(), 1);
+    EXPECT_NE(unreachable.Stderr().find("cannot connect to PostgreSQL"), std::string::npos) << unreachable.Stderr();
   }
   std::filesystem::remove_all(dir);
 }
