@@ -122,10 +122,12 @@ void PgConnection::Reset() {
 PgResult PgConnection::Check(pg_result* result, const char* what) {
   const ExecStatusType status = PQresultStatus(result);
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return PgResult(result);
-  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  // Both are copied out before the result is freed.
+  const char* field = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  std::string state = field ? field : "";
   std::string reason = Reason(result, conn_);
   PQclear(result);
-  throw PgError(state ? state : "", std::string("database error while ") + what + ": " + reason);
+  throw PgError(std::move(state), std::string("database error while ") + what + ": " + reason);
 }
 
 PgResult PgConnection::Run(const char* sql, const PgParams& params) {

@@ -1,5 +1,7 @@
 #include "server/StoreSet.h"
 
+#include <algorithm>
+
 #include "server/PgCompetitionStore.h"
 #include "server/PgOnboardingWeekStore.h"
 #include "server/PgRaceStatsStore.h"
@@ -15,9 +17,11 @@ StoreSet StoreSet::Open(const ServerConfig& config, const std::filesystem::path&
   if (config.store.kind == StoreSettings::Kind::Postgres) {
     PgSettings pg{config.store.connection, config.store.ReadPassword(), config.store.connections};
     set.main = std::make_unique<PgStore>(pg);
-    // The side stores answer fewer requests; a few connections each.
+    // The side stores answer fewer requests: a few connections each, so
+    // that several processes stay well inside the server's connection limit
+    // (100 by default).
     PgSettings side = pg;
-    side.connections = std::max(1, pg.connections / 2);
+    side.connections = std::max(2, pg.connections / 4);
     set.shop = std::make_unique<PgShopStore>(side);
     set.competitions = std::make_unique<PgCompetitionStore>(side, config.competition);
     set.raceStats = std::make_unique<PgRaceStatsStore>(side);
