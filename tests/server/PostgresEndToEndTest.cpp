@@ -47,6 +47,13 @@ TEST(PostgresEndToEnd, TwoServersOnOneDatabaseShareAccountsAndTheirSigningKey) {
   testing_support::TestPgDatabase database(*base);
   const auto settings = database.Settings();
   const auto dir = testing_support::MakeTempDir("pg-e2e");
+  struct RemovedAtEnd {
+    std::filesystem::path dir;
+    ~RemovedAtEnd() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } removed{dir};
   const auto passwordFile = dir / "pg-password";
   std::ofstream(passwordFile) << settings.password << "\n";
   ::chmod(passwordFile.c_str(), 0600);
@@ -90,7 +97,6 @@ TEST(PostgresEndToEnd, TwoServersOnOneDatabaseShareAccountsAndTheirSigningKey) {
       EXPECT_EQ(log.find("tiger-stripes"), std::string::npos);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
