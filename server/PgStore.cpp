@@ -458,6 +458,24 @@ bool PgStore::TakeRateSlot(const std::string& bucket, int64_t now, int64_t windo
 void PgStore::PruneRateEvents(int64_t before) {
   auto c = pool_.Take();
   c->Run("DELETE FROM rate_events WHERE at < $1", PgParams().Int(before));
+  // A pace bucket untouched that long is full again, as a missing one is.
+  c->Run("DELETE FROM report_pace WHERE filled_at_ms < $1", PgParams().Int(before * 1000));
+}
+
+// ReportPace's bucket in one statement: the row's lock orders the processes,
+// and a bucket that cannot give a report is left as it is (its refill goes on
+// from when it was last filled). Clocks of two processes may differ a little,
+// so the fill time never goes back.
+std::optional<bool> PgStore::TakeReportPace(const std::string& key, int64_t nowMs, int count, int64_t windowSeconds) {
+  const double perMs = static_cast<double>(count) / (static_cast<double>(windowSeconds) * 1000.0);
+  auto c = pool_.Take();
+  return c->Run("INSERT INTO report_pace AS p (bucket, reports, filled_at_ms) VALUES ($1, $2 - 1, $3) "
+                "ON CONFLICT (bucket) DO UPDATE SET "
+                "reports = LEAST($2, p.reports + GREATEST(0, $3 - p.filled_at_ms) * $4) - 1, "
+                "filled_at_ms = GREATEST(p.filled_at_ms, $3) "
+                "WHERE LEAST($2, p.reports + GREATEST(0, $3 - p.filled_at_ms) * $4) >= 1",
+                PgParams().Text(key).Real(count).Int(nowMs).Real(perMs))
+             .Changed() > 0;
 }
 
 int64_t PgStore::CountRateEvents(const std::string& bucket, int64_t after) {

@@ -62,6 +62,8 @@ class PgStore : public Store {
   void PruneRateEvents(int64_t before) override;
   int64_t CountRateEvents(const std::string& bucket, int64_t after) override;
   void AddRateEvent(const std::string& bucket, int64_t at) override;
+  std::optional<bool> TakeReportPace(const std::string& key, int64_t nowMs, int count,
+                                     int64_t windowSeconds) override;
 
  private:
   std::vector<Account> FindAccountsWhere(const char* sql, const std::string& value);

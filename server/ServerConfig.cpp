@@ -355,7 +355,7 @@ int64_t ServerConfig::LongestRateWindow() const {
   return std::max({signinPerAddress.windowSeconds, signinPerAccount.windowSeconds, resetPerAddress.windowSeconds,
                    resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds,
                    signupPerAddress.windowSeconds, signupPerAccount.windowSeconds,
-                   competition.reportWindowSeconds});
+                   competition.reportWindowSeconds, reportsPerPlayer.windowSeconds});
 }
 
 size_t ServerConfig::WorkerCount() const {

@@ -106,6 +106,31 @@ TEST_P(StoreRaceTest, AReferralAResetCodeAndARateBucketAreEachSpentOnce) {
   EXPECT_EQ(slots, 10) << "the limit holds across processes";
 }
 
+// A player's reports count in one pace bucket whichever process takes them
+// (a SQLite server is one process and keeps its buckets in memory).
+TEST_P(StoreRaceTest, AReportPaceBucketHoldsAcrossProcesses) {
+  constexpr int64_t kNowMs = 1'800'000'000'000;
+  if (GetParam() == StoreKind::Sqlite) {
+    EXPECT_FALSE(stores_[0]->TakeReportPace("child/g/race", kNowMs, 12, 60)) << "left to the process's memory";
+    return;
+  }
+  std::atomic<int> taken{0};
+  Race([&](server::Store& store, int) {
+    for (int i = 0; i < 3; ++i) {
+      if (*store.TakeReportPace("child/g/race", kNowMs, 12, 60)) ++taken;
+    }
+  });
+  EXPECT_EQ(taken, 12) << "a burst of 12 in all, not 12 per process";
+  EXPECT_TRUE(*stores_[1]->TakeReportPace("child/g/question", kNowMs, 12, 60)) << "kinds count apart";
+  EXPECT_FALSE(*stores_[1]->TakeReportPace("child/g/race", kNowMs + 4999, 12, 60));
+  EXPECT_TRUE(*stores_[1]->TakeReportPace("child/g/race", kNowMs + 5000, 12, 60)) << "12 a minute: one per 5 s";
+  EXPECT_FALSE(*stores_[0]->TakeReportPace("child/g/race", kNowMs + 5000, 12, 60));
+  EXPECT_FALSE(*stores_[0]->TakeReportPace("child/g/race", kNowMs - 60000, 12, 60))
+      << "a process whose clock is behind fills nothing";
+  stores_[0]->PruneRateEvents((kNowMs + 3'600'000) / 1000);
+  EXPECT_TRUE(*stores_[0]->TakeReportPace("child/g/race", kNowMs + 5001, 12, 60)) << "a forgotten bucket is full";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreRaceTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) { return testing_support::StoreKindName(info.param); });
 
