@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -87,6 +88,8 @@ class TestPgDatabase {
 enum class StoreKind { Sqlite, Postgres };
 
 inline std::string StoreKindName(StoreKind kind) { return kind == StoreKind::Sqlite ? "Sqlite" : "Postgres"; }
+// For the test lists: the kind's name, not its bytes.
+inline void PrintTo(StoreKind kind, std::ostream* out) { *out << StoreKindName(kind); }
 
 // One database of either kind; Open() makes a store on it, and each store
 // opened is what another server process would have: its own connections.
