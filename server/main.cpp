@@ -167,12 +167,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::unique_ptr<server::ReloadControl> reloadControl;
-  std::unique_ptr<server::AccountService> service;
   // With PostgreSQL the data is there; the --db path then names only where
   // the reload control file (and by default the outbox) is kept.
   const std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
-  server::StoreSet stores;
+  server::StoreSet stores;  // before everything that uses it, so it closes last
+  std::unique_ptr<server::ReloadControl> reloadControl;
+  std::unique_ptr<server::AccountService> service;
   try {
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
     stores = server::StoreSet::Open(config, db);
