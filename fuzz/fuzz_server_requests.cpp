@@ -169,11 +169,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   w->analytics = std::make_unique<server::AnalyticsService>(*w->store, w->config, server::AccountService::SystemClock);
   w->shop = std::make_unique<server::ShopService>(*w->accounts, *w->shopStore, w->config,
                                                   server::ShopCatalog::Load(GLYPHDASH_SHOP_CATALOGUE));
-  w->raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
+  w->raceStatsStore = std::make_unique<server::SqliteRaceStatsStore>(db);
   w->raceStats = std::make_unique<server::RaceStatsService>(*w->accounts, *w->raceStatsStore,
                                                             server::AccountService::SystemClock);
   w->family = std::make_unique<server::FamilyService>(*w->store, *w->raceStatsStore, w->config);
-  w->weekStore = std::make_unique<server::OnboardingWeekStore>(db);
+  w->weekStore = std::make_unique<server::SqliteOnboardingWeekStore>(db);
   w->week = std::make_unique<server::OnboardingWeekService>(*w->accounts, *w->weekStore, w->onboarding, w->config,
                                                             server::AccountService::SystemClock);
   w->api = std::make_unique<server::HttpApi>(

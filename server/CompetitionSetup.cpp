@@ -40,7 +40,12 @@ void CompetitionSetup::AddOptions(CLI::App& app, Options& o) {
 
 CompetitionSetup::CompetitionSetup(const std::filesystem::path& database, AccountService& accounts, Store& store,
                                    const ServerConfig& config, const Options& options)
-    : store_(std::make_unique<CompetitionStore>(database, config.competition)),
+    : CompetitionSetup(std::make_unique<SqliteCompetitionStore>(database, config.competition), accounts, store, config,
+                       options) {}
+
+CompetitionSetup::CompetitionSetup(std::unique_ptr<CompetitionStore> competitions, AccountService& accounts,
+                                   Store& store, const ServerConfig& config, const Options& options)
+    : store_(std::move(competitions)),
       service_(std::make_unique<CompetitionService>(accounts, store, *store_, config.competition,
                                                     ClockOf(options))) {
   if (!config.competition.groupsFile.empty()) AddGroupsOfFile(config.competition.groupsFile);

@@ -33,6 +33,9 @@ class CompetitionSetup {
   // Throws ConfigError for a bad groups file, StoreError for the database.
   CompetitionSetup(const std::filesystem::path& database, AccountService& accounts, Store& store,
                    const ServerConfig& config, const Options& options);
+  // On a competitions' store already open (of any database).
+  CompetitionSetup(std::unique_ptr<CompetitionStore> competitions, AccountService& accounts, Store& store,
+                   const ServerConfig& config, const Options& options);
 
   CompetitionService& service() { return *service_; }
   // The server's clock of these options (the clock file's, or the real one);

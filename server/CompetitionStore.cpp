@@ -13,25 +13,15 @@
 
 namespace server {
 
-namespace {
-
-std::string NewUuid() {
+std::string NewGroupUuid() {
   const std::string hex = Crypto::Hex(Crypto::RandomBytes(16));
   return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
          hex.substr(20);
 }
 
-WeekRecord WeekFrom(const SqliteStatement& s) { return {s.Text(0), s.Int(1), s.Int(2), s.Int(3) != 0}; }
-
-// Score first, then who reached it first (the earlier time), then the id.
-struct Ranked {
-  StandingRow row;
-  int64_t reachedAt = 0;
-};
-
-std::vector<StandingRow> Rank(std::vector<Ranked> lines, const CompetitionSettings::Rewards& rewards,
-                              int (*band)(int64_t)) {
-  std::sort(lines.begin(), lines.end(), [](const Ranked& a, const Ranked& b) {
+std::vector<StandingRow> RankLines(std::vector<RankedLine> lines, const CompetitionSettings::Rewards& rewards,
+                                   int (*band)(int64_t)) {
+  std::sort(lines.begin(), lines.end(), [](const RankedLine& a, const RankedLine& b) {
     if (a.row.score != b.row.score) return a.row.score > b.row.score;
     if (a.reachedAt != b.reachedAt) return a.reachedAt < b.reachedAt;
     return a.row.id < b.row.id;
@@ -46,20 +36,24 @@ std::vector<StandingRow> Rank(std::vector<Ranked> lines, const CompetitionSettin
   return out;
 }
 
+namespace {
+
+WeekRecord WeekFrom(const SqliteStatement& s) { return {s.Text(0), s.Int(1), s.Int(2), s.Int(3) != 0}; }
+
 }  // namespace
 
-CompetitionStore::CompetitionStore(const std::filesystem::path& database, const CompetitionSettings& settings)
+SqliteCompetitionStore::SqliteCompetitionStore(const std::filesystem::path& database, const CompetitionSettings& settings)
     : settings_(settings) {
   db_ = OpenSideConnection(database, "the competitions");
 }
 
-CompetitionStore::~CompetitionStore() { sqlite3_close(db_); }
+SqliteCompetitionStore::~SqliteCompetitionStore() { sqlite3_close(db_); }
 
-std::optional<std::string> CompetitionStore::AddGroup(const std::string& name, const std::string& nameKey,
+std::optional<std::string> SqliteCompetitionStore::AddGroup(const std::string& name, const std::string& nameKey,
                                                       int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
-  const std::string uuid = NewUuid();
+  const std::string uuid = NewGroupUuid();
   SqliteStatement insert(db_,
                          "INSERT OR IGNORE INTO competition_groups (uuid, name, name_key, created_at) "
                          "VALUES (?, ?, ?, ?)");
@@ -70,7 +64,7 @@ std::optional<std::string> CompetitionStore::AddGroup(const std::string& name, c
   return uuid;
 }
 
-std::vector<CompetitionGroup> CompetitionStore::ListGroups() {
+std::vector<CompetitionGroup> SqliteCompetitionStore::ListGroups() {
   std::lock_guard lock(mutex_);
   SqliteStatement s(
       db_,
@@ -81,7 +75,7 @@ std::vector<CompetitionGroup> CompetitionStore::ListGroups() {
   return out;
 }
 
-std::optional<CompetitionGroup> CompetitionStore::FindGroup(const std::string& uuid) {
+std::optional<CompetitionGroup> SqliteCompetitionStore::FindGroup(const std::string& uuid) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
                     "SELECT g.uuid, g.name, (SELECT COUNT(*) FROM competition_members m WHERE m.group_uuid = g.uuid) "
@@ -91,7 +85,7 @@ std::optional<CompetitionGroup> CompetitionStore::FindGroup(const std::string& u
   return CompetitionGroup{s.Text(0), s.Text(1), s.Int(2)};
 }
 
-std::optional<CompetitionGroup> CompetitionStore::GroupOf(const std::string& accountId) {
+std::optional<CompetitionGroup> SqliteCompetitionStore::GroupOf(const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
                     "SELECT g.uuid, g.name, (SELECT COUNT(*) FROM competition_members x WHERE x.group_uuid = g.uuid) "
@@ -102,7 +96,7 @@ std::optional<CompetitionGroup> CompetitionStore::GroupOf(const std::string& acc
   return CompetitionGroup{s.Text(0), s.Text(1), s.Int(2)};
 }
 
-std::vector<GroupMember> CompetitionStore::Members(const std::string& groupUuid, const std::string& weekId) {
+std::vector<GroupMember> SqliteCompetitionStore::Members(const std::string& groupUuid, const std::string& weekId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
                     "SELECT m.account_id, a.username, COALESCE(c.score, 0) FROM competition_members m "
@@ -115,7 +109,7 @@ std::vector<GroupMember> CompetitionStore::Members(const std::string& groupUuid,
   return out;
 }
 
-JoinOutcome CompetitionStore::Join(const std::string& accountId, const std::string& groupUuid, int64_t now,
+JoinOutcome SqliteCompetitionStore::Join(const std::string& accountId, const std::string& groupUuid, int64_t now,
                                    int64_t limit) {
   std::lock_guard lock(mutex_);
   // The count and the insert share one write transaction, so two joins at
@@ -150,7 +144,7 @@ JoinOutcome CompetitionStore::Join(const std::string& accountId, const std::stri
   return JoinOutcome::Joined;
 }
 
-ExitOutcome CompetitionStore::Exit(const std::string& accountId, const std::string& groupUuid) {
+ExitOutcome SqliteCompetitionStore::Exit(const std::string& accountId, const std::string& groupUuid) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   {
@@ -164,7 +158,7 @@ ExitOutcome CompetitionStore::Exit(const std::string& accountId, const std::stri
   return ExitOutcome::Left;
 }
 
-std::optional<WeekRecord> CompetitionStore::Roll(int64_t now) {
+std::optional<WeekRecord> SqliteCompetitionStore::Roll(int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   std::vector<WeekRecord> ended;
@@ -191,7 +185,7 @@ std::optional<WeekRecord> CompetitionStore::Roll(int64_t now) {
   return open;
 }
 
-void CompetitionStore::Close(const WeekRecord& week) {
+void SqliteCompetitionStore::Close(const WeekRecord& week) {
   for (const auto& r : LiveIndividual(week.id)) {
     SqliteStatement(db_,
                     "INSERT INTO competition_results (competition_uuid, account_id, position, score, reward) "
@@ -223,7 +217,7 @@ void CompetitionStore::Close(const WeekRecord& week) {
   SqliteStatement(db_, "UPDATE competitions SET closed = 1 WHERE uuid = ?").BindText(1, week.id).Run();
 }
 
-std::optional<WeekRecord> CompetitionStore::LastClosedWeek(int64_t now) {
+std::optional<WeekRecord> SqliteCompetitionStore::LastClosedWeek(int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
                     "SELECT uuid, starts_at, ends_at, closed FROM competitions WHERE closed = 1 AND ends_at <= ? "
@@ -233,7 +227,7 @@ std::optional<WeekRecord> CompetitionStore::LastClosedWeek(int64_t now) {
   return WeekFrom(s);
 }
 
-std::optional<int64_t> CompetitionStore::ReportScore(const std::string& weekId, const std::string& accountId,
+std::optional<int64_t> SqliteCompetitionStore::ReportScore(const std::string& weekId, const std::string& accountId,
                                                      int64_t score, int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
@@ -263,7 +257,7 @@ std::optional<int64_t> CompetitionStore::ReportScore(const std::string& weekId, 
   return best;
 }
 
-std::optional<int64_t> CompetitionStore::BestScore(const std::string& weekId, const std::string& accountId) {
+std::optional<int64_t> SqliteCompetitionStore::BestScore(const std::string& weekId, const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_, "SELECT score FROM competition_scores WHERE competition_uuid = ? AND account_id = ?");
   s.BindText(1, weekId).BindText(2, accountId);
@@ -271,17 +265,17 @@ std::optional<int64_t> CompetitionStore::BestScore(const std::string& weekId, co
   return s.Int(0);
 }
 
-std::vector<StandingRow> CompetitionStore::LiveIndividual(const std::string& weekId) {
+std::vector<StandingRow> SqliteCompetitionStore::LiveIndividual(const std::string& weekId) {
   SqliteStatement s(db_,
                     "SELECT c.account_id, a.username, c.score, c.reached_at FROM competition_scores c "
                     "JOIN accounts a ON a.id = c.account_id WHERE c.competition_uuid = ? AND c.score > 0");
   s.BindText(1, weekId);
-  std::vector<Ranked> lines;
+  std::vector<RankedLine> lines;
   while (s.Step()) lines.push_back({{s.Text(0), s.Text(1), s.Int(2)}, s.Int(3)});
-  return Rank(std::move(lines), settings_.individualRewards, &CompetitionWeeks::IndividualBand);
+  return RankLines(std::move(lines), settings_.individualRewards, &CompetitionWeeks::IndividualBand);
 }
 
-std::vector<StandingRow> CompetitionStore::LiveGroups(const std::string& weekId) {
+std::vector<StandingRow> SqliteCompetitionStore::LiveGroups(const std::string& weekId) {
   // A group reaches its score when its last counted member reached theirs.
   SqliteStatement s(db_,
                     "SELECT g.uuid, g.name, SUM(c.score), MAX(c.reached_at) FROM competition_groups g "
@@ -289,12 +283,12 @@ std::vector<StandingRow> CompetitionStore::LiveGroups(const std::string& weekId)
                     "JOIN competition_scores c ON c.account_id = m.account_id AND c.competition_uuid = ? "
                     "WHERE c.score > 0 GROUP BY g.uuid");
   s.BindText(1, weekId);
-  std::vector<Ranked> lines;
+  std::vector<RankedLine> lines;
   while (s.Step()) lines.push_back({{s.Text(0), s.Text(1), s.Int(2)}, s.Int(3)});
-  return Rank(std::move(lines), settings_.groupRewards, &CompetitionWeeks::GroupBand);
+  return RankLines(std::move(lines), settings_.groupRewards, &CompetitionWeeks::GroupBand);
 }
 
-std::vector<StandingRow> CompetitionStore::Individual(const WeekRecord& week) {
+std::vector<StandingRow> SqliteCompetitionStore::Individual(const WeekRecord& week) {
   std::lock_guard lock(mutex_);
   if (!week.closed) return LiveIndividual(week.id);
   SqliteStatement s(db_,
@@ -306,7 +300,7 @@ std::vector<StandingRow> CompetitionStore::Individual(const WeekRecord& week) {
   return out;
 }
 
-std::vector<StandingRow> CompetitionStore::Groups(const WeekRecord& week) {
+std::vector<StandingRow> SqliteCompetitionStore::Groups(const WeekRecord& week) {
   std::lock_guard lock(mutex_);
   if (!week.closed) return LiveGroups(week.id);
   SqliteStatement s(db_,
@@ -318,7 +312,7 @@ std::vector<StandingRow> CompetitionStore::Groups(const WeekRecord& week) {
   return out;
 }
 
-std::optional<CompetitionStore::FrozenMembership> CompetitionStore::MembershipAtClose(const std::string& weekId,
+std::optional<CompetitionStore::FrozenMembership> SqliteCompetitionStore::MembershipAtClose(const std::string& weekId,
                                                                                       const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
@@ -329,14 +323,14 @@ std::optional<CompetitionStore::FrozenMembership> CompetitionStore::MembershipAt
   return FrozenMembership{s.Text(0), s.Int(1) != 0};
 }
 
-bool CompetitionStore::IndividualClaimed(const std::string& weekId, const std::string& accountId) {
+bool SqliteCompetitionStore::IndividualClaimed(const std::string& weekId, const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_, "SELECT claimed FROM competition_results WHERE competition_uuid = ? AND account_id = ?");
   s.BindText(1, weekId).BindText(2, accountId);
   return s.Step() && s.Int(0) != 0;
 }
 
-int64_t CompetitionStore::Credit(const std::string& accountId, int64_t amount) {
+int64_t SqliteCompetitionStore::Credit(const std::string& accountId, int64_t amount) {
   SqliteStatement(db_,
                   "INSERT INTO progress (account_id, tokari) VALUES (?, MIN(?, 2147483647)) "
                   "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + excluded.tokari, 2147483647)")
@@ -346,13 +340,13 @@ int64_t CompetitionStore::Credit(const std::string& accountId, int64_t amount) {
   return Balance(accountId);
 }
 
-int64_t CompetitionStore::Balance(const std::string& accountId) {
+int64_t SqliteCompetitionStore::Balance(const std::string& accountId) {
   SqliteStatement s(db_, "SELECT tokari FROM progress WHERE account_id = ?");
   s.BindText(1, accountId);
   return s.Step() ? s.Int(0) : 0;
 }
 
-ClaimOutcome CompetitionStore::ClaimIndividual(const std::string& weekId, const std::string& accountId) {
+ClaimOutcome SqliteCompetitionStore::ClaimIndividual(const std::string& weekId, const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   ClaimOutcome out;
@@ -378,7 +372,7 @@ ClaimOutcome CompetitionStore::ClaimIndividual(const std::string& weekId, const 
   return out;
 }
 
-ClaimOutcome CompetitionStore::ClaimGroupShare(const std::string& weekId, const std::string& accountId,
+ClaimOutcome SqliteCompetitionStore::ClaimGroupShare(const std::string& weekId, const std::string& accountId,
                                                int64_t membersPerGroup) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);

@@ -50,59 +50,99 @@ struct ClaimOutcome {
   int64_t balance = 0;  // the Tokari held after the claim
 };
 
-// The competitions' tables, on a connection of their own to the server's
-// database (the schema is one of the store's migrations). Every operation is
-// one transaction under this store's lock; BEGIN IMMEDIATE keeps it atomic
-// against the main store's connection too. The rules of ranking and rewards
-// live here because the close must apply them inside its transaction.
+// The competitions' tables (the schema is one of the store's migrations).
+// Every operation is one transaction. The rules of ranking and rewards live
+// here because the close must apply them inside its transaction.
 class CompetitionStore {
  public:
   static constexpr int64_t kMaxBalance = 2147483647;
 
-  CompetitionStore(const std::filesystem::path& database, const CompetitionSettings& settings);
-  ~CompetitionStore();
-  CompetitionStore(const CompetitionStore&) = delete;
-  CompetitionStore& operator=(const CompetitionStore&) = delete;
+  virtual ~CompetitionStore() = default;
 
   // The uuid of the new group; nullopt when a group of that name (ignoring
   // case) exists.
-  std::optional<std::string> AddGroup(const std::string& name, const std::string& nameKey, int64_t now);
-  std::vector<CompetitionGroup> ListGroups();
-  std::optional<CompetitionGroup> FindGroup(const std::string& uuid);
-  std::optional<CompetitionGroup> GroupOf(const std::string& accountId);
+  virtual std::optional<std::string> AddGroup(const std::string& name, const std::string& nameKey, int64_t now) = 0;
+  virtual std::vector<CompetitionGroup> ListGroups() = 0;
+  virtual std::optional<CompetitionGroup> FindGroup(const std::string& uuid) = 0;
+  virtual std::optional<CompetitionGroup> GroupOf(const std::string& accountId) = 0;
   // Members in the order they joined, with their best score of `weekId`.
-  std::vector<GroupMember> Members(const std::string& groupUuid, const std::string& weekId);
-  JoinOutcome Join(const std::string& accountId, const std::string& groupUuid, int64_t now, int64_t limit);
-  ExitOutcome Exit(const std::string& accountId, const std::string& groupUuid);
+  virtual std::vector<GroupMember> Members(const std::string& groupUuid, const std::string& weekId) = 0;
+  virtual JoinOutcome Join(const std::string& accountId, const std::string& groupUuid, int64_t now,
+                           int64_t limit) = 0;
+  virtual ExitOutcome Exit(const std::string& accountId, const std::string& groupUuid) = 0;
 
   // Closes every open week that has ended (one transaction: ranks, rewards
   // and memberships frozen) and, while the competitions run, opens the week of
   // `now`. Returns the open week, if any.
-  std::optional<WeekRecord> Roll(int64_t now);
+  virtual std::optional<WeekRecord> Roll(int64_t now) = 0;
   // The newest closed week that ended at or before `now`.
-  std::optional<WeekRecord> LastClosedWeek(int64_t now);
+  virtual std::optional<WeekRecord> LastClosedWeek(int64_t now) = 0;
 
   // The player's best of the week after this report; nullopt when the week
   // is no longer open. A best is reached when first scored, so a later equal
   // score does not move the player up.
-  std::optional<int64_t> ReportScore(const std::string& weekId, const std::string& accountId, int64_t score,
-                                     int64_t now);
-  std::optional<int64_t> BestScore(const std::string& weekId, const std::string& accountId);
+  virtual std::optional<int64_t> ReportScore(const std::string& weekId, const std::string& accountId, int64_t score,
+                                             int64_t now) = 0;
+  virtual std::optional<int64_t> BestScore(const std::string& weekId, const std::string& accountId) = 0;
 
   // The whole ranking of a week: live while it runs, frozen once closed.
-  std::vector<StandingRow> Individual(const WeekRecord& week);
-  std::vector<StandingRow> Groups(const WeekRecord& week);
+  virtual std::vector<StandingRow> Individual(const WeekRecord& week) = 0;
+  virtual std::vector<StandingRow> Groups(const WeekRecord& week) = 0;
   struct FrozenMembership {
     std::string groupUuid;
     bool claimed = false;
   };
-  std::optional<FrozenMembership> MembershipAtClose(const std::string& weekId, const std::string& accountId);
-  bool IndividualClaimed(const std::string& weekId, const std::string& accountId);
+  virtual std::optional<FrozenMembership> MembershipAtClose(const std::string& weekId,
+                                                            const std::string& accountId) = 0;
+  virtual bool IndividualClaimed(const std::string& weekId, const std::string& accountId) = 0;
 
   // Marks the reward claimed and credits its Tokari in one transaction; a
   // reward already claimed credits nothing.
-  ClaimOutcome ClaimIndividual(const std::string& weekId, const std::string& accountId);
-  ClaimOutcome ClaimGroupShare(const std::string& weekId, const std::string& accountId, int64_t membersPerGroup);
+  virtual ClaimOutcome ClaimIndividual(const std::string& weekId, const std::string& accountId) = 0;
+  virtual ClaimOutcome ClaimGroupShare(const std::string& weekId, const std::string& accountId,
+                                       int64_t membersPerGroup) = 0;
+};
+
+// Score first, then who reached it first (the earlier time), then the id.
+struct RankedLine {
+  StandingRow row;
+  int64_t reachedAt = 0;
+};
+// Positions and rewards (by the place bands `band` names) of ranked lines.
+std::vector<StandingRow> RankLines(std::vector<RankedLine> lines, const CompetitionSettings::Rewards& rewards,
+                                   int (*band)(int64_t));
+// A new group's id: 16 random bytes as a UUID's text.
+std::string NewGroupUuid();
+
+// On a connection of its own to the server's SQLite database. Every
+// operation is one transaction under this store's lock; BEGIN IMMEDIATE
+// keeps it atomic against the main store's connection too.
+class SqliteCompetitionStore : public CompetitionStore {
+ public:
+  SqliteCompetitionStore(const std::filesystem::path& database, const CompetitionSettings& settings);
+  ~SqliteCompetitionStore() override;
+  SqliteCompetitionStore(const SqliteCompetitionStore&) = delete;
+  SqliteCompetitionStore& operator=(const SqliteCompetitionStore&) = delete;
+
+  std::optional<std::string> AddGroup(const std::string& name, const std::string& nameKey, int64_t now) override;
+  std::vector<CompetitionGroup> ListGroups() override;
+  std::optional<CompetitionGroup> FindGroup(const std::string& uuid) override;
+  std::optional<CompetitionGroup> GroupOf(const std::string& accountId) override;
+  std::vector<GroupMember> Members(const std::string& groupUuid, const std::string& weekId) override;
+  JoinOutcome Join(const std::string& accountId, const std::string& groupUuid, int64_t now, int64_t limit) override;
+  ExitOutcome Exit(const std::string& accountId, const std::string& groupUuid) override;
+  std::optional<WeekRecord> Roll(int64_t now) override;
+  std::optional<WeekRecord> LastClosedWeek(int64_t now) override;
+  std::optional<int64_t> ReportScore(const std::string& weekId, const std::string& accountId, int64_t score,
+                                     int64_t now) override;
+  std::optional<int64_t> BestScore(const std::string& weekId, const std::string& accountId) override;
+  std::vector<StandingRow> Individual(const WeekRecord& week) override;
+  std::vector<StandingRow> Groups(const WeekRecord& week) override;
+  std::optional<FrozenMembership> MembershipAtClose(const std::string& weekId, const std::string& accountId) override;
+  bool IndividualClaimed(const std::string& weekId, const std::string& accountId) override;
+  ClaimOutcome ClaimIndividual(const std::string& weekId, const std::string& accountId) override;
+  ClaimOutcome ClaimGroupShare(const std::string& weekId, const std::string& accountId,
+                               int64_t membersPerGroup) override;
 
  private:
   std::vector<StandingRow> LiveIndividual(const std::string& weekId);

@@ -95,6 +95,13 @@ int64_t EconomyService::SystemMs() {
 EconomyService::EconomyService(AccountService& accounts, Store& store, const ServerConfig& config, MsClock clock)
     : accounts_(accounts), store_(store), config_(config), clock_(std::move(clock)), pace_(config.reportsPerPlayer) {}
 
+bool EconomyService::TakePace(const std::string& key) {
+  const int64_t nowMs = clock_();
+  const RateLimit& limit = config_.reportsPerPlayer;
+  if (auto shared = store_.TakeReportPace(key, nowMs, limit.count, limit.windowSeconds)) return *shared;
+  return pace_.Take(key, nowMs);
+}
+
 void EconomyService::PruneNowAndThen(int64_t nowSeconds) {
   constexpr uint64_t kReportsPerPrune = 1000;
   if (++reportsSincePrune_ % kReportsPerPrune != 0) return;
@@ -108,7 +115,7 @@ std::variant<ReportAnswer, Reply> EconomyService::ApplyOnce(const Report& report
   if (!report.reportId.empty()) {
     if (auto earlier = store_.FindReport(report.accountId, report.reportId)) return *earlier;
   }
-  if (!pace.empty() && !pace_.Take(report.accountId + "/" + report.gameId + "/" + pace, clock_())) {
+  if (!pace.empty() && !TakePace(report.accountId + "/" + report.gameId + "/" + pace)) {
     return Reply::Refusal(429, "too_many_reports", kSlowDown);
   }
   PruneNowAndThen(report.now);

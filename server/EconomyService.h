@@ -69,6 +69,9 @@ class EconomyService {
   // `apply` answers (nullopt: the account is gone).
   std::variant<ReportAnswer, Reply> ApplyOnce(const Report& report, const std::string& pace,
                                               const std::function<std::optional<ReportAnswer>()>& apply);
+  // One report from the pace bucket `key`: in the store when it keeps them
+  // for several processes, else in this process's memory.
+  bool TakePace(const std::string& key);
   void PruneNowAndThen(int64_t nowSeconds);
 
   AccountService& accounts_;

@@ -9,13 +9,13 @@
 
 namespace server {
 
-OnboardingWeekStore::OnboardingWeekStore(const std::filesystem::path& database) {
+SqliteOnboardingWeekStore::SqliteOnboardingWeekStore(const std::filesystem::path& database) {
   db_ = OpenSideConnection(database, "the first week's rewards");
 }
 
-OnboardingWeekStore::~OnboardingWeekStore() { sqlite3_close(db_); }
+SqliteOnboardingWeekStore::~SqliteOnboardingWeekStore() { sqlite3_close(db_); }
 
-std::optional<OnboardingWeekRecord> OnboardingWeekStore::Find(const std::string& accountId) {
+std::optional<OnboardingWeekRecord> SqliteOnboardingWeekStore::Find(const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   OnboardingWeekRecord r;
@@ -42,7 +42,7 @@ std::optional<OnboardingWeekRecord> OnboardingWeekStore::Find(const std::string&
   return r;
 }
 
-void OnboardingWeekStore::RecordTask(const std::string& accountId, int day, int64_t at) {
+void SqliteOnboardingWeekStore::RecordTask(const std::string& accountId, int day, int64_t at) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   SqliteStatement(db_, "INSERT OR IGNORE INTO onboarding_tasks (account_id, day, done_at) VALUES (?, ?, ?)")
@@ -53,7 +53,7 @@ void OnboardingWeekStore::RecordTask(const std::string& accountId, int day, int6
   transaction.Commit();
 }
 
-RedeemOutcome OnboardingWeekStore::Redeem(const std::string& accountId, const std::string& rewardName,
+RedeemOutcome SqliteOnboardingWeekStore::Redeem(const std::string& accountId, const std::string& rewardName,
                                           const OnboardingService::Gift& gift, const std::string& coinGameId,
                                           int64_t now) {
   std::lock_guard lock(mutex_);
@@ -94,7 +94,7 @@ RedeemOutcome OnboardingWeekStore::Redeem(const std::string& accountId, const st
   return RedeemOutcome::Redeemed;
 }
 
-void OnboardingWeekStore::CreditOnboardingItem(const std::string& accountId, const std::string& gameId,
+void SqliteOnboardingWeekStore::CreditOnboardingItem(const std::string& accountId, const std::string& gameId,
                                                const std::string& itemType, const std::string& itemName,
                                                int64_t now) {
   // Owned as if bought: the shop then charges nothing for it and the profile
@@ -117,14 +117,14 @@ void OnboardingWeekStore::CreditOnboardingItem(const std::string& accountId, con
       .Run();
 }
 
-void OnboardingWeekStore::HideReward(const std::string& accountId) {
+void SqliteOnboardingWeekStore::HideReward(const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   SqliteStatement(db_, "UPDATE accounts SET show_onboarding_reward = 0 WHERE id = ?").BindText(1, accountId).Run();
   transaction.Commit();
 }
 
-std::vector<std::pair<std::string, std::string>> OnboardingWeekStore::OnboardingItems(const std::string& accountId) {
+std::vector<std::pair<std::string, std::string>> SqliteOnboardingWeekStore::OnboardingItems(const std::string& accountId) {
   std::lock_guard lock(mutex_);
   SqliteStatement s(db_,
                     "SELECT item_type, item_name FROM onboarding_items WHERE account_id = ? ORDER BY credited_at, "

@@ -27,29 +27,44 @@ struct OnboardingWeekRecord {
 
 enum class RedeemOutcome { Redeemed, AlreadyRedeemed, NoSuchAccount };
 
-// The first week's tables, on a connection of their own to the server's
-// database (the schema is one of the store's migrations). Every operation is
-// one transaction (BEGIN IMMEDIATE) under this store's lock.
+// The first week's tables. Every operation is one transaction; a redemption
+// and its gift are written together, once per account.
 class OnboardingWeekStore {
  public:
   static constexpr int64_t kMaxBalance = 2147483647;
 
-  explicit OnboardingWeekStore(const std::filesystem::path& database);
-  ~OnboardingWeekStore();
-  OnboardingWeekStore(const OnboardingWeekStore&) = delete;
-  OnboardingWeekStore& operator=(const OnboardingWeekStore&) = delete;
+  virtual ~OnboardingWeekStore() = default;
 
-  std::optional<OnboardingWeekRecord> Find(const std::string& accountId);
+  virtual std::optional<OnboardingWeekRecord> Find(const std::string& accountId) = 0;
   // Keeps the first time a task was done; a repeat changes nothing.
-  void RecordTask(const std::string& accountId, int day, int64_t at);
+  virtual void RecordTask(const std::string& accountId, int day, int64_t at) = 0;
   // Marks the reward redeemed and gives `gift` in the same transaction: coins
-  // to the game `coinGameId`, Tokari to the account, an item through
-  // CreditOnboardingItem. Only the first call for an account gives anything.
-  RedeemOutcome Redeem(const std::string& accountId, const std::string& rewardName,
-                       const OnboardingService::Gift& gift, const std::string& coinGameId, int64_t now);
-  void HideReward(const std::string& accountId);
+  // to the game `coinGameId`, Tokari to the account, an item into the shop's
+  // owned items (and onboarding_items keeps which reward gave it). Only the
+  // first call for an account gives anything.
+  virtual RedeemOutcome Redeem(const std::string& accountId, const std::string& rewardName,
+                               const OnboardingService::Gift& gift, const std::string& coinGameId, int64_t now) = 0;
+  virtual void HideReward(const std::string& accountId) = 0;
   // The items given as week-1 rewards (type, name), for the shop and tests.
-  std::vector<std::pair<std::string, std::string>> OnboardingItems(const std::string& accountId);
+  virtual std::vector<std::pair<std::string, std::string>> OnboardingItems(const std::string& accountId) = 0;
+};
+
+// On a connection of its own to the server's SQLite database (the schema is
+// one of the store's migrations). Every operation is one transaction (BEGIN
+// IMMEDIATE) under this store's lock.
+class SqliteOnboardingWeekStore : public OnboardingWeekStore {
+ public:
+  explicit SqliteOnboardingWeekStore(const std::filesystem::path& database);
+  ~SqliteOnboardingWeekStore() override;
+  SqliteOnboardingWeekStore(const SqliteOnboardingWeekStore&) = delete;
+  SqliteOnboardingWeekStore& operator=(const SqliteOnboardingWeekStore&) = delete;
+
+  std::optional<OnboardingWeekRecord> Find(const std::string& accountId) override;
+  void RecordTask(const std::string& accountId, int day, int64_t at) override;
+  RedeemOutcome Redeem(const std::string& accountId, const std::string& rewardName,
+                       const OnboardingService::Gift& gift, const std::string& coinGameId, int64_t now) override;
+  void HideReward(const std::string& accountId) override;
+  std::vector<std::pair<std::string, std::string>> OnboardingItems(const std::string& accountId) override;
 
  private:
   // Inside Redeem's transaction: the item goes into the shop's owned items

@@ -11,15 +11,13 @@
 
 namespace server {
 
-namespace {
-
-std::string KeysJson(const std::map<std::string, KeyTally>& keys) {
+std::string RaceStatsStore::KeysJson(const std::map<std::string, KeyTally>& keys) {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [c, t] : keys) j[c] = {t.hits, t.misses, t.totalMs};
   return j.dump();
 }
 
-std::map<std::string, KeyTally> KeysFrom(const std::string& text) {
+std::map<std::string, KeyTally> RaceStatsStore::KeysFrom(const std::string& text) {
   std::map<std::string, KeyTally> keys;
   auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object()) return keys;
@@ -32,15 +30,13 @@ std::map<std::string, KeyTally> KeysFrom(const std::string& text) {
   return keys;
 }
 
-}  // namespace
-
-RaceStatsStore::RaceStatsStore(const std::filesystem::path& database) {
+SqliteRaceStatsStore::SqliteRaceStatsStore(const std::filesystem::path& database) {
   db_ = OpenSideConnection(database, "the race statistics");
 }
 
-RaceStatsStore::~RaceStatsStore() { sqlite3_close(db_); }
+SqliteRaceStatsStore::~SqliteRaceStatsStore() { sqlite3_close(db_); }
 
-bool RaceStatsStore::Add(const std::string& accountId, const RaceRecord& race, int64_t now, int64_t keepAtMost) {
+bool SqliteRaceStatsStore::Add(const std::string& accountId, const RaceRecord& race, int64_t now, int64_t keepAtMost) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   SqliteStatement(db_,
@@ -68,14 +64,14 @@ bool RaceStatsStore::Add(const std::string& accountId, const RaceRecord& race, i
   return added;
 }
 
-bool RaceStatsStore::Has(const std::string& accountId, const std::string& reportId) {
+bool SqliteRaceStatsStore::Has(const std::string& accountId, const std::string& reportId) {
   std::lock_guard lock(mutex_);
   SqliteStatement select(db_, "SELECT 1 FROM race_stats WHERE account_id = ? AND report_id = ?");
   select.BindText(1, accountId).BindText(2, reportId);
   return select.Step();
 }
 
-std::vector<RaceRecord> RaceStatsStore::Races(const std::string& accountId, int64_t limit) {
+std::vector<RaceRecord> SqliteRaceStatsStore::Races(const std::string& accountId, int64_t limit) {
   std::lock_guard lock(mutex_);
   SqliteStatement select(db_,
                          "SELECT report_id, kind, played_at, wpm, accuracy, keys FROM race_stats WHERE account_id = ? "
@@ -89,7 +85,7 @@ std::vector<RaceRecord> RaceStatsStore::Races(const std::string& accountId, int6
   return {races.rbegin(), races.rend()};
 }
 
-std::vector<CompetitionPlace> RaceStatsStore::Places(const std::string& accountId, int64_t limit) {
+std::vector<CompetitionPlace> SqliteRaceStatsStore::Places(const std::string& accountId, int64_t limit) {
   std::lock_guard lock(mutex_);
   SqliteStatement select(db_,
                          "SELECT c.starts_at, c.ends_at, r.position, r.score FROM competition_results r JOIN "
@@ -101,7 +97,7 @@ std::vector<CompetitionPlace> RaceStatsStore::Places(const std::string& accountI
   return places;
 }
 
-void RaceStatsStore::AddLink(const std::string& codeHash, const std::string& emailKey, int64_t expiresAt) {
+void SqliteRaceStatsStore::AddLink(const std::string& codeHash, const std::string& emailKey, int64_t expiresAt) {
   std::lock_guard lock(mutex_);
   SqliteStatement(db_, "INSERT OR REPLACE INTO family_links (code_hash, email_key, expires_at) VALUES (?, ?, ?)")
       .BindText(1, codeHash)
@@ -110,7 +106,7 @@ void RaceStatsStore::AddLink(const std::string& codeHash, const std::string& ema
       .Run();
 }
 
-std::optional<std::string> RaceStatsStore::UseLink(const std::string& codeHash, int64_t now) {
+std::optional<std::string> SqliteRaceStatsStore::UseLink(const std::string& codeHash, int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   std::string emailKey;
@@ -128,7 +124,7 @@ std::optional<std::string> RaceStatsStore::UseLink(const std::string& codeHash, 
   return emailKey;
 }
 
-void RaceStatsStore::AddSession(const std::string& sessionHash, const Session& session, int64_t expiresAt) {
+void SqliteRaceStatsStore::AddSession(const std::string& sessionHash, const Session& session, int64_t expiresAt) {
   std::lock_guard lock(mutex_);
   SqliteStatement(db_, "INSERT INTO family_sessions (session_hash, email_key, csrf, expires_at) VALUES (?, ?, ?, ?)")
       .BindText(1, sessionHash)
@@ -138,7 +134,7 @@ void RaceStatsStore::AddSession(const std::string& sessionHash, const Session& s
       .Run();
 }
 
-std::optional<RaceStatsStore::Session> RaceStatsStore::FindSession(const std::string& sessionHash, int64_t now) {
+std::optional<RaceStatsStore::Session> SqliteRaceStatsStore::FindSession(const std::string& sessionHash, int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteStatement select(db_, "SELECT email_key, csrf FROM family_sessions WHERE session_hash = ? AND expires_at > ?");
   select.BindText(1, sessionHash).BindInt(2, now);
@@ -146,12 +142,12 @@ std::optional<RaceStatsStore::Session> RaceStatsStore::FindSession(const std::st
   return Session{select.Text(0), select.Text(1)};
 }
 
-void RaceStatsStore::EndSession(const std::string& sessionHash) {
+void SqliteRaceStatsStore::EndSession(const std::string& sessionHash) {
   std::lock_guard lock(mutex_);
   SqliteStatement(db_, "DELETE FROM family_sessions WHERE session_hash = ?").BindText(1, sessionHash).Run();
 }
 
-void RaceStatsStore::Prune(int64_t now) {
+void SqliteRaceStatsStore::Prune(int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteStatement(db_, "DELETE FROM family_links WHERE expires_at <= ?").BindInt(1, now).Run();
   SqliteStatement(db_, "DELETE FROM family_sessions WHERE expires_at <= ?").BindInt(1, now).Run();

@@ -327,7 +327,15 @@ ServerConfig ServerConfig::FromJson(std::string_view text, const std::filesystem
     a.Finish();
   }
   if (const json* competition = r.Object("competition")) c.competition = CompetitionSettings::FromJson(*competition, base);
+  std::string store = "sqlite";
+  r.Text("store", store);
+  if (store != "sqlite" && store != "postgresql") throw ConfigError("\"store\" must be \"sqlite\" or \"postgresql\"");
+  c.store.kind = store == "postgresql" ? StoreSettings::Kind::Postgres : StoreSettings::Kind::Sqlite;
+  r.Text("store_connection", c.store.connection);
+  r.Path("store_password_file", c.store.passwordFile, base);
+  r.Integer("store_connections", c.store.connections, 1, 256);
   r.Finish();
+  c.store.Check();
   if (c.issuer.empty()) throw ConfigError("\"issuer\" must not be empty");
   return c;
 }
@@ -348,7 +356,7 @@ int64_t ServerConfig::LongestRateWindow() const {
   return std::max({signinPerAddress.windowSeconds, signinPerAccount.windowSeconds, resetPerAddress.windowSeconds,
                    resetPerAccount.windowSeconds, anonymousSigninPerAddress.windowSeconds,
                    signupPerAddress.windowSeconds, signupPerAccount.windowSeconds,
-                   competition.reportWindowSeconds});
+                   competition.reportWindowSeconds, reportsPerPlayer.windowSeconds});
 }
 
 size_t ServerConfig::WorkerCount() const {

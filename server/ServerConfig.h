@@ -10,6 +10,7 @@
 #include "server/CompetitionSettings.h"
 #include "server/GameConfig.h"
 #include "server/PasswordHasher.h"
+#include "server/StoreSettings.h"
 
 namespace server {
 
@@ -137,6 +138,8 @@ struct ServerConfig {
   int64_t maxEvents = 10000;
   // The weekly competitions ("competition").
   CompetitionSettings competition;
+  // Where the data is kept ("store", "store_connection", ...).
+  StoreSettings store;
 
   static ServerConfig FromJson(std::string_view text, const std::filesystem::path& base = {});
   static ServerConfig Load(const std::filesystem::path& path);

@@ -12,6 +12,7 @@
 #include "server/SqliteShopStore.h"
 #include "server/RaceStatsSchema.h"
 #include "server/OnboardingWeekSchema.h"
+#include "server/ReportPaceSchema.h"
 #include "server/SqliteStatement.h"
 #include "server/SqliteTransaction.h"
 
@@ -187,7 +188,7 @@ const std::vector<SqliteMigration>& SqliteStore::Migrations() {
   static const std::vector<SqliteMigration> migrations = {
       {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaRefreshChains}, {4, kSchemaForgetIdentities}, {5, kSchemaReportIds},
       {6, kSchemaSiblingsAndReferrals}, {7, kCompetitionSchema}, {8, SqliteShopStore::kSchema},
-      {9, kRaceStatsSchema}, {10, kOnboardingWeekSchema}};
+      {9, kRaceStatsSchema}, {10, kOnboardingWeekSchema}, {11, kReportPaceSchema}};
   return migrations;
 }
 

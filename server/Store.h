@@ -233,6 +233,16 @@ class Store {
   virtual int64_t CountRateEvents(const std::string& bucket, int64_t after) = 0;
   // Counts one attempt in `bucket`, whatever the count.
   virtual void AddRateEvent(const std::string& bucket, int64_t at) = 0;
+
+  // Takes one report from the pace bucket `key` (it holds `count` and fills
+  // again at `count` per `windowSeconds`) when the store keeps these buckets
+  // itself, for several server processes; nullopt when it leaves them to its
+  // one process's memory (ReportPace).
+  virtual std::optional<bool> TakeReportPace(const std::string& key, int64_t nowMs, int count,
+                                             int64_t windowSeconds) {
+    (void)key, (void)nowMs, (void)count, (void)windowSeconds;
+    return std::nullopt;
+  }
 };
 
 }  // namespace server

@@ -36,8 +36,8 @@
 #include "server/ServerConfig.h"
 #include "server/ShopCatalog.h"
 #include "server/ShopService.h"
-#include "server/SqliteShopStore.h"
 #include "server/SqliteStore.h"
+#include "server/StoreSet.h"
 
 namespace {
 
@@ -167,22 +167,27 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::unique_ptr<server::ReloadControl> reloadControl;
-  std::unique_ptr<server::SqliteStore> store;
-  std::unique_ptr<server::AccountService> service;
+  // With PostgreSQL the data is there; the --db path then names only where
+  // the reload control file (and by default the outbox) is kept.
   const std::filesystem::path db = dbPath.empty() ? DefaultDatabase() : std::filesystem::path(dbPath);
-  std::unique_ptr<server::SqliteShopStore> shopStore;
+  server::StoreSet stores;  // before everything that uses it, so it closes last
+  std::unique_ptr<server::ReloadControl> reloadControl;
+  std::unique_ptr<server::AccountService> service;
   try {
     if (db.has_parent_path()) std::filesystem::create_directories(db.parent_path());
-    store = std::make_unique<server::SqliteStore>(db);
+    stores = server::StoreSet::Open(config, db);
     reloadControl = std::make_unique<server::ReloadControl>(db);
-    service = std::make_unique<server::AccountService>(*store, config);
-    shopStore = std::make_unique<server::SqliteShopStore>(db);
-    std::fprintf(stderr, "glyphdash-server: database %s, schema version %d\n", db.c_str(), store->SchemaVersion());
+    service = std::make_unique<server::AccountService>(*stores.main, config);
+    std::fprintf(stderr, "glyphdash-server: database %s, schema version %d\n", stores.description.c_str(),
+                 stores.main->SchemaVersion());
+  } catch (const server::ConfigError& e) {
+    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
     return 1;
   }
+  server::Store* store = stores.main.get();
 
   std::filesystem::path outboxFolder = !outboxPath.empty()          ? std::filesystem::path(outboxPath)
                                        : !config.outboxDir.empty() ? config.outboxDir
@@ -191,7 +196,7 @@ int main(int argc, char** argv) {
   service->SetOutbox(&outbox);
   std::optional<server::CompetitionSetup> competitions;
   try {
-    competitions.emplace(db, *service, *store, config, competitionOptions);
+    competitions.emplace(std::move(stores.competitions), *service, *store, config, competitionOptions);
   } catch (const server::ConfigError& e) {
     std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
     return 2;
@@ -203,28 +208,19 @@ int main(int argc, char** argv) {
 
   server::EconomyService economy(*service, *store, config);
   server::ReferralService referral(*service, *store, config);
-  server::ProfileService profile(*service, *store, config, shopStore.get());
+  server::ProfileService profile(*service, *store, config, stores.shop.get());
   server::AnalyticsService analytics(*store, config, server::AccountService::SystemClock);
   server::ConnectionServer http({config.WorkerCount(), std::chrono::seconds(config.keepAliveSeconds),
                                  std::chrono::seconds(config.requestTimeoutSeconds), config.maxConnectionsPerAddress,
                                  config.trustedProxies, config.maxBodyBytes});
-  std::unique_ptr<server::RaceStatsStore> raceStatsStore;
-  std::unique_ptr<server::OnboardingWeekStore> weekStore;
-  try {
-    raceStatsStore = std::make_unique<server::RaceStatsStore>(db);
-    weekStore = std::make_unique<server::OnboardingWeekStore>(db);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "glyphdash-server: %s\n", e.what());
-    return 1;
-  }
   // Races and the family page's days follow the competitions' clock, so a
   // test (or a demo) that moves it sees the same days in both.
-  server::RaceStatsService raceStats(*service, *raceStatsStore, server::CompetitionSetup::ClockOf(competitionOptions),
+  server::RaceStatsService raceStats(*service, *stores.raceStats, server::CompetitionSetup::ClockOf(competitionOptions),
                                      config.raceStatsPerPlayer);
-  server::FamilyService family(*store, *raceStatsStore, config, server::CompetitionSetup::ClockOf(competitionOptions));
+  server::FamilyService family(*store, *stores.raceStats, config, server::CompetitionSetup::ClockOf(competitionOptions));
   family.SetOutbox(&outbox);
-  server::ShopService shop(*service, *shopStore, config, std::move(catalog));
-  server::OnboardingWeekService week(*service, *weekStore, onboarding, config,
+  server::ShopService shop(*service, *stores.shop, config, std::move(catalog));
+  server::OnboardingWeekService week(*service, *stores.week, onboarding, config,
                                      server::CompetitionSetup::ClockOf(competitionOptions));
   server::HttpApi api({*service, economy, profile, onboarding, analytics, content, shop, &referral,
                        &competitions->service(), &raceStats, &family, &week},

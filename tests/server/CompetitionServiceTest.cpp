@@ -13,7 +13,7 @@
 #include "server/CompetitionStore.h"
 #include "server/CompetitionWeeks.h"
 #include "server/SqliteStore.h"
-#include "support/TestWorld.h"
+#include "support/TestStores.h"
 
 namespace {
 
@@ -53,13 +53,14 @@ struct Child {
   std::string name;
 };
 
-class CompetitionServiceTest : public ::testing::Test {
+class CompetitionServiceTest : public ::testing::TestWithParam<testing_support::StoreKind> {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempDir("competition");
+    database_ = std::make_unique<testing_support::TestDatabase>(GetParam());
+    if (!database_->Available()) GTEST_SKIP() << testing_support::kNoTestPostgres;
     config_.passwordHashing = {1, 64, 1};
     config_.anonymousSigninPerAddress = {100000, 600};
-    store_ = std::make_unique<server::SqliteStore>(dir_ / "server.db");
+    store_ = database_->Open();
     // Tokens live by the real clock; only the competitions move to next week.
     accounts_ = std::make_unique<server::AccountService>(*store_, config_);
     Remake();
@@ -69,14 +70,13 @@ class CompetitionServiceTest : public ::testing::Test {
     competitions_.reset();
     accounts_.reset();
     store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    database_.reset();
   }
 
   // A new service over the same database, as after a restart with new settings.
   void Remake() {
     service_.reset();
-    competitions_ = std::make_unique<server::CompetitionStore>(dir_ / "server.db", config_.competition);
+    competitions_ = database_->OpenCompetitions(config_.competition);
     service_ = std::make_unique<CompetitionService>(*accounts_, *store_, *competitions_, config_.competition,
                                                     [this] { return now_.load(); });
   }
@@ -123,10 +123,10 @@ class CompetitionServiceTest : public ::testing::Test {
   }
   int64_t Tokari(const Child& c) { return store_->GetProgress(c.id).tokari; }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<testing_support::TestDatabase> database_;
   server::ServerConfig config_;
   std::atomic<int64_t> now_{kMonday + 3600};
-  std::unique_ptr<server::SqliteStore> store_;
+  std::unique_ptr<server::Store> store_;
   std::unique_ptr<server::AccountService> accounts_;
   std::unique_ptr<server::CompetitionStore> competitions_;
   std::unique_ptr<CompetitionService> service_;
@@ -146,7 +146,7 @@ TEST(CompetitionWeeks, RunFromMondayToMondayInUtcAndPlacesFallInTheIconBands) {
   for (auto [place, band] : group) EXPECT_EQ(server::CompetitionWeeks::GroupBand(place), band) << place;
 }
 
-TEST_F(CompetitionServiceTest, ReportsAreWholeScoresFromZeroToTheMaximumByRegisteredPlayers) {
+TEST_P(CompetitionServiceTest, ReportsAreWholeScoresFromZeroToTheMaximumByRegisteredPlayers) {
   Child kim = Registered("kim01");
   const struct {
     const char* score;
@@ -176,7 +176,7 @@ TEST_F(CompetitionServiceTest, ReportsAreWholeScoresFromZeroToTheMaximumByRegist
   EXPECT_FALSE(Report(kim, "30").body["data"].contains("group_score"));
 }
 
-TEST_F(CompetitionServiceTest, ReportsOutsideARunningWeekAreRefusedAndTooManyAreLimited) {
+TEST_P(CompetitionServiceTest, ReportsOutsideARunningWeekAreRefusedAndTooManyAreLimited) {
   Child kim = Registered("kim01");
   config_.competition.running = false;
   Remake();
@@ -193,7 +193,7 @@ TEST_F(CompetitionServiceTest, ReportsOutsideARunningWeekAreRefusedAndTooManyAre
   EXPECT_EQ(Report(kim, "10").status, 200) << "the limit is per window";
 }
 
-TEST_F(CompetitionServiceTest, RanksByScoreThenWhoReachedItFirstAndSendsTheTopTwentyWithTheOwnRow) {
+TEST_P(CompetitionServiceTest, RanksByScoreThenWhoReachedItFirstAndSendsTheTopTwentyWithTheOwnRow) {
   std::vector<Child> kids;
   for (int i = 0; i < 26; ++i) kids.push_back(Registered("kid" + std::to_string(100 + i)));
   // kid100..kid124 score 100 down to 76; kid125 plays a 0 (not ranked).
@@ -227,7 +227,7 @@ TEST_F(CompetitionServiceTest, RanksByScoreThenWhoReachedItFirstAndSendsTheTopTw
   EXPECT_EQ(unranked["is_redeemed"], true);
 }
 
-TEST_F(CompetitionServiceTest, TheCloseFreezesRanksRewardsAndTheClaimIsOfferedUntilTheNextWeekEnds) {
+TEST_P(CompetitionServiceTest, TheCloseFreezesRanksRewardsAndTheClaimIsOfferedUntilTheNextWeekEnds) {
   Child kim = Registered("kim01"), lee = Registered("lee01"), sam = Registered("sam01");
   ASSERT_EQ(Report(kim, "50").status, 200);
   ASSERT_EQ(Report(lee, "40").status, 200);
@@ -268,7 +268,7 @@ TEST_F(CompetitionServiceTest, TheCloseFreezesRanksRewardsAndTheClaimIsOfferedUn
   EXPECT_EQ(service_->ClaimIndividual(Body(kim)).status, 404) << "kim did not play in week two";
 }
 
-TEST_F(CompetitionServiceTest, WhilePausedTheLastWeekStaysOnShowWithItsClaim) {
+TEST_P(CompetitionServiceTest, WhilePausedTheLastWeekStaysOnShowWithItsClaim) {
   Child kim = Registered("kim01");
   ASSERT_EQ(Report(kim, "50").status, 200);
   now_ = kMonday + kWeek + 60;
@@ -283,7 +283,7 @@ TEST_F(CompetitionServiceTest, WhilePausedTheLastWeekStaysOnShowWithItsClaim) {
   EXPECT_EQ(service_->IndividualResults(Body(kim)).body["is_redeemed"], true);
 }
 
-TEST_F(CompetitionServiceTest, GroupsAreJoinedByRegisteredPlayersOneGroupEachAndTwentyAtMost) {
+TEST_P(CompetitionServiceTest, GroupsAreJoinedByRegisteredPlayersOneGroupEachAndTwentyAtMost) {
   const std::string bears = Group("Polar bears");
   const std::string foxes = Group("Red foxes");
   EXPECT_EQ(std::get<1>(service_->AddGroup("  polar BEARS ")), "a group of that name exists");
@@ -315,7 +315,7 @@ TEST_F(CompetitionServiceTest, GroupsAreJoinedByRegisteredPlayersOneGroupEachAnd
   EXPECT_EQ(service_->ListGroups(json::array()).status, 400);
 }
 
-TEST_F(CompetitionServiceTest, AGroupScoresItsMembersBestsAndEachMemberClaimsATwentiethOnce) {
+TEST_P(CompetitionServiceTest, AGroupScoresItsMembersBestsAndEachMemberClaimsATwentiethOnce) {
   config_.competition.groupRewards = {5000, 3000, 2000, 1000, 500, 250, 100, 0};
   Remake();
   const std::string bears = Group("Polar bears");
@@ -367,7 +367,7 @@ TEST_F(CompetitionServiceTest, AGroupScoresItsMembersBestsAndEachMemberClaimsATw
   EXPECT_EQ(service_->GroupResults(Body(sam)).body["is_redeemed"], true);
 }
 
-TEST_F(CompetitionServiceTest, ADeletedAccountLeavesItsGroupAndTheStandings) {
+TEST_P(CompetitionServiceTest, ADeletedAccountLeavesItsGroupAndTheStandings) {
   const std::string bears = Group("Polar bears");
   Child kim = Registered("kim01"), lee = Registered("lee01");
   ASSERT_EQ(Join(kim, bears).body.dump(), "{}");
@@ -381,7 +381,7 @@ TEST_F(CompetitionServiceTest, ADeletedAccountLeavesItsGroupAndTheStandings) {
   EXPECT_EQ(service_->IndividualResults(Body(kim)).status, 401) << "the token's account is gone";
 }
 
-TEST_F(CompetitionServiceTest, FiftyJoinsAtOnceToAGroupOfFifteenLeaveExactlyTwenty) {
+TEST_P(CompetitionServiceTest, FiftyJoinsAtOnceToAGroupOfFifteenLeaveExactlyTwenty) {
   const std::string bears = Group("Polar bears");
   std::vector<Child> kids;
   for (int i = 0; i < 65; ++i) kids.push_back(Registered("kid" + std::to_string(100 + i)));
@@ -401,7 +401,7 @@ TEST_F(CompetitionServiceTest, FiftyJoinsAtOnceToAGroupOfFifteenLeaveExactlyTwen
   EXPECT_EQ(competitions_->FindGroup(bears)->members, 20);
 }
 
-TEST_F(CompetitionServiceTest, FiftyClaimsAtOnceByOnePlayerCreditOnce) {
+TEST_P(CompetitionServiceTest, FiftyClaimsAtOnceByOnePlayerCreditOnce) {
   Child kim = Registered("kim01");
   ASSERT_EQ(Report(kim, "50").status, 200);
   now_ = kMonday + kWeek;
@@ -419,5 +419,9 @@ TEST_F(CompetitionServiceTest, FiftyClaimsAtOnceByOnePlayerCreditOnce) {
   EXPECT_EQ(refused, 49);
   EXPECT_EQ(Tokari(kim), 500);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, CompetitionServiceTest,
+                         ::testing::Values(testing_support::StoreKind::Sqlite, testing_support::StoreKind::Postgres),
+                         [](const auto& info) { return testing_support::StoreKindName(info.param); });
 
 }  // namespace

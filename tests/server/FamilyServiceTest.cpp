@@ -1,7 +1,6 @@
 // The family page's rules apart from HTTP: who a sign-in link and a session
 // let see what, how long a link works, and what a race report keeps.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -9,8 +8,7 @@
 #include "server/FamilyService.h"
 #include "server/ProgressSummary.h"
 #include "server/RaceStatsService.h"
-#include "server/SqliteStore.h"
-#include "support/TestWorld.h"
+#include "support/TestStores.h"
 
 namespace {
 
@@ -21,12 +19,14 @@ using server::RaceStatsService;
 
 constexpr int64_t kStart = 1767225600;  // 2026-01-01 00:00 UTC
 
-class FamilyServiceTest : public ::testing::Test {
+class FamilyServiceTest : public ::testing::TestWithParam<testing_support::StoreKind> {
  protected:
   void SetUp() override {
+    database_ = std::make_unique<testing_support::TestDatabase>(GetParam());
+    if (!database_->Available()) GTEST_SKIP() << testing_support::kNoTestPostgres;
     dir_ = testing_support::MakeTempDir("family");
-    store_ = std::make_unique<server::SqliteStore>(dir_ / "server.db");
-    stats_ = std::make_unique<server::RaceStatsStore>(dir_ / "server.db");
+    store_ = database_->Open();
+    stats_ = database_->OpenRaceStats();
     outbox_ = std::make_unique<server::MailOutbox>(dir_ / "outbox");
     family_ = std::make_unique<FamilyService>(*store_, *stats_, config_, [this] { return now_; });
     family_->SetOutbox(outbox_.get());
@@ -36,7 +36,8 @@ class FamilyServiceTest : public ::testing::Test {
     family_.reset();
     stats_.reset();
     store_.reset();
-    std::filesystem::remove_all(dir_);
+    database_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   void Child(const std::string& id, const std::string& email) {
@@ -81,17 +82,18 @@ class FamilyServiceTest : public ::testing::Test {
     return r;
   }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<testing_support::TestDatabase> database_;
+  std::filesystem::path dir_;  // the outbox
   server::ServerConfig config_;
   int64_t now_ = kStart;
   int64_t registered_ = 0;
-  std::unique_ptr<server::SqliteStore> store_;
+  std::unique_ptr<server::Store> store_;
   std::unique_ptr<server::RaceStatsStore> stats_;
   std::unique_ptr<server::MailOutbox> outbox_;
   std::unique_ptr<FamilyService> family_;
 };
 
-TEST_F(FamilyServiceTest, AParentSeesItsOwnChildrenOnlyAndEveryAddressGetsTheSameAnswer) {
+TEST_P(FamilyServiceTest, AParentSeesItsOwnChildrenOnlyAndEveryAddressGetsTheSameAnswer) {
   Child("mia", "parent@example.com");
   Child("leo", "parent@example.com");
   Child("zoe", "other@example.com");
@@ -112,7 +114,7 @@ TEST_F(FamilyServiceTest, AParentSeesItsOwnChildrenOnlyAndEveryAddressGetsTheSam
   EXPECT_EQ(family_->RequestLink("not an address", "10.0.0.1"), FamilyService::LinkRequest::BadAddress);
 }
 
-TEST_F(FamilyServiceTest, ALinkWorksOnceForAQuarterOfAnHourAndASessionEnds) {
+TEST_P(FamilyServiceTest, ALinkWorksOnceForAQuarterOfAnHourAndASessionEnds) {
   Child("mia", "parent@example.com");
   ASSERT_EQ(family_->RequestLink("parent@example.com", "10.0.0.1"), FamilyService::LinkRequest::Answered);
   const std::string code = LinkCode();
@@ -140,7 +142,7 @@ TEST_F(FamilyServiceTest, ALinkWorksOnceForAQuarterOfAnHourAndASessionEnds) {
   EXPECT_FALSE(family_->SessionOf(*third));
 }
 
-TEST_F(FamilyServiceTest, LinkRequestsAreRateLimitedPerAddress) {
+TEST_P(FamilyServiceTest, LinkRequestsAreRateLimitedPerAddress) {
   config_.resetPerAccount = {2, 3600};
   Child("mia", "parent@example.com");
   EXPECT_EQ(family_->RequestLink("parent@example.com", "10.0.0.1"), FamilyService::LinkRequest::Answered);
@@ -150,7 +152,7 @@ TEST_F(FamilyServiceTest, LinkRequestsAreRateLimitedPerAddress) {
   EXPECT_EQ(family_->RequestLink("parent@example.com", "10.0.0.1"), FamilyService::LinkRequest::Answered);
 }
 
-TEST_F(FamilyServiceTest, RacesAreKeptOncePerReportBoundedAndGoWithTheAccount) {
+TEST_P(FamilyServiceTest, RacesAreKeptOncePerReportBoundedAndGoWithTheAccount) {
   Child("mia", "parent@example.com");
   Child("leo", "parent@example.com");
   EXPECT_TRUE(stats_->Add("mia", Race("r1", kStart + 10, 20, 0.9), kStart, 3));
@@ -169,19 +171,13 @@ TEST_F(FamilyServiceTest, RacesAreKeptOncePerReportBoundedAndGoWithTheAccount) {
   EXPECT_FALSE(stats_->Add("mia", Race("r9", kStart, 20, 0.9), kStart, 3)) << "nothing kept for a deleted player";
 }
 
-TEST_F(FamilyServiceTest, AChildsPageHoldsItsClosedCompetitionPlacesNewestFirst) {
+TEST_P(FamilyServiceTest, AChildsPageHoldsItsClosedCompetitionPlacesNewestFirst) {
   Child("mia", "parent@example.com");
   Child("leo", "parent@example.com");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir_ / "server.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(
-      sqlite3_exec(db,
-                   "INSERT INTO competitions VALUES ('w1', 100, 200, 1), ('w2', 200, 300, 1);"
-                   "INSERT INTO competition_results VALUES ('w1', 'mia', 3, 40, 5, 0), ('w2', 'mia', 1, 90, 50, 1),"
-                   " ('w2', 'leo', 2, 80, 20, 0);",
-                   nullptr, nullptr, nullptr),
-      SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(database_->Exec(
+      "INSERT INTO competitions VALUES ('w1', 100, 200, 1), ('w2', 200, 300, 1);"
+      "INSERT INTO competition_results VALUES ('w1', 'mia', 3, 40, 5, 0), ('w2', 'mia', 1, 90, 50, 1),"
+      " ('w2', 'leo', 2, 80, 20, 0);"));
   auto session = SignedIn("parent@example.com");
   ASSERT_TRUE(session);
   auto mia = family_->Child(*session, "mia");
@@ -192,6 +188,10 @@ TEST_F(FamilyServiceTest, AChildsPageHoldsItsClosedCompetitionPlacesNewestFirst)
   EXPECT_EQ(mia->places[1].position, 3);
   EXPECT_EQ(mia->places[1].score, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, FamilyServiceTest,
+                         ::testing::Values(testing_support::StoreKind::Sqlite, testing_support::StoreKind::Postgres),
+                         [](const auto& info) { return testing_support::StoreKindName(info.param); });
 
 TEST(ProgressSummaryTest, CountsDaysAveragesAndNamesTheWeakestKeys) {
   auto race = [](int64_t at, double wpm, double accuracy, std::map<std::string, server::KeyTally> keys) {

@@ -13,9 +13,7 @@
 #include "server/OnboardingWeek.h"
 #include "server/OnboardingWeekService.h"
 #include "server/OnboardingWeekStore.h"
-#include "server/SqliteShopStore.h"
-#include "server/SqliteStore.h"
-#include "support/TestWorld.h"
+#include "support/TestStores.h"
 
 namespace {
 
@@ -81,17 +79,18 @@ TEST(OnboardingWeekRules, WindowsIncludeTheirStartAndExcludeTheirEnd) {
   EXPECT_EQ(OnboardingWeek::DayOf("onboarding.task.nope"), std::nullopt);
 }
 
-class OnboardingWeekServiceTest : public ::testing::Test {
+class OnboardingWeekServiceTest : public ::testing::TestWithParam<testing_support::StoreKind> {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempDir("onboarding-week");
+    database_ = std::make_unique<testing_support::TestDatabase>(GetParam());
+    if (!database_->Available()) GTEST_SKIP() << testing_support::kNoTestPostgres;
     config_.passwordHashing = {1, 64, 1};
     config_.anonymousSigninPerAddress = {100000, 600};
-    store_ = std::make_unique<server::SqliteStore>(dir_ / "server.db");
+    store_ = database_->Open();
     accounts_ = std::make_unique<server::AccountService>(*store_, config_);
     rewards_ = server::OnboardingService::Load(std::string(GLYPHDASH_SOURCE_DIR) +
                                                "/server/data/onboarding-rewards.json");
-    week_ = std::make_unique<server::OnboardingWeekStore>(dir_ / "server.db");
+    week_ = database_->OpenWeek();
     service_ = std::make_unique<OnboardingWeekService>(*accounts_, *week_, rewards_, config_,
                                                        [this] { return now_.load(); });
   }
@@ -100,8 +99,7 @@ class OnboardingWeekServiceTest : public ::testing::Test {
     week_.reset();
     accounts_.reset();
     store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    database_.reset();
   }
 
   Child Guest() {
@@ -159,9 +157,9 @@ class OnboardingWeekServiceTest : public ::testing::Test {
   }
   int64_t Coins(const Child& c) { return store_->GetGameProgress(c.id, config_.games.front().id).coins; }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<testing_support::TestDatabase> database_;
   server::ServerConfig config_;
-  std::unique_ptr<server::SqliteStore> store_;
+  std::unique_ptr<server::Store> store_;
   std::unique_ptr<server::AccountService> accounts_;
   server::OnboardingService rewards_;
   std::unique_ptr<server::OnboardingWeekStore> week_;
@@ -169,7 +167,7 @@ class OnboardingWeekServiceTest : public ::testing::Test {
   std::atomic<int64_t> now_{0};
 };
 
-TEST_F(OnboardingWeekServiceTest, StatusFollowsTheWeekAndItsTasks) {
+TEST_P(OnboardingWeekServiceTest, StatusFollowsTheWeekAndItsTasks) {
   Child done = Registered("alltasks", "Coin Chest");
   Child lazy = Registered("onemissing", "Coin Chest");
   DoAllTasks(done);
@@ -192,7 +190,7 @@ TEST_F(OnboardingWeekServiceTest, StatusFollowsTheWeekAndItsTasks) {
   EXPECT_NE(answer["reward"]["imageUrl"].get<std::string>().find("coin-chest.png"), std::string::npos);
 }
 
-TEST_F(OnboardingWeekServiceTest, ATaskCountsOnlyOnItsOwnDay) {
+TEST_P(OnboardingWeekServiceTest, ATaskCountsOnlyOnItsOwnDay) {
   Child c = Registered("daythree", "Coin Chest");
   const json task = {{"task", OnboardingWeek::kTaskKeys[3]}};
   for (int64_t at : {c.start + 3 * kDay - 1, c.start + 4 * kDay, c.start + 9 * kDay}) {
@@ -213,7 +211,7 @@ TEST_F(OnboardingWeekServiceTest, ATaskCountsOnlyOnItsOwnDay) {
   }
 }
 
-TEST_F(OnboardingWeekServiceTest, RedeemsOnceInTheWindowAndCreditsTheChosenReward) {
+TEST_P(OnboardingWeekServiceTest, RedeemsOnceInTheWindowAndCreditsTheChosenReward) {
   Child c = Registered("redeemer", "Coin Chest");
   DoAllTasks(c);
   const OnboardingWeek w{c.start};
@@ -237,7 +235,7 @@ TEST_F(OnboardingWeekServiceTest, RedeemsOnceInTheWindowAndCreditsTheChosenRewar
   EXPECT_TRUE(status["is_redeemed"].get<bool>());
 }
 
-TEST_F(OnboardingWeekServiceTest, TokariAndItemRewardsAreCredited) {
+TEST_P(OnboardingWeekServiceTest, TokariAndItemRewardsAreCredited) {
   Child star = Registered("starchild", "Gold Star");
   Child rocket = Registered("rocketchild", "Rocket Skin");
   for (const Child* c : {&star, &rocket}) {
@@ -250,14 +248,14 @@ TEST_F(OnboardingWeekServiceTest, TokariAndItemRewardsAreCredited) {
   EXPECT_EQ(week_->OnboardingItems(rocket.id), rocketItems);
   EXPECT_EQ(store_->GetProgress(rocket.id).tokari, 0);
   // Owned as if bought: the shop charges nothing for it.
-  server::SqliteShopStore shop(dir_ / "server.db");
-  EXPECT_EQ(shop.Purchase(rocket.id, config_.games.front().id, "skin", "Rocket Skin", 15000, true, 0).outcome,
+  auto shop = database_->OpenShop();
+  EXPECT_EQ(shop->Purchase(rocket.id, config_.games.front().id, "skin", "Rocket Skin", 15000, true, 0).outcome,
             server::ShopStore::Outcome::AlreadyOwned);
-  EXPECT_EQ(shop.Purchase(star.id, config_.games.front().id, "skin", "Rocket Skin", 15000, true, 0).outcome,
+  EXPECT_EQ(shop->Purchase(star.id, config_.games.front().id, "skin", "Rocket Skin", 15000, true, 0).outcome,
             server::ShopStore::Outcome::TooFewCoins);
 }
 
-TEST_F(OnboardingWeekServiceTest, RefusesWhatItCannotRedeem) {
+TEST_P(OnboardingWeekServiceTest, RefusesWhatItCannotRedeem) {
   Child lazy = Registered("lazybones", "Coin Chest");
   DoAllTasks(lazy, /*skipDay=*/0);
   EXPECT_EQ(RedeemAt(lazy, lazy.start + 7 * kDay + kHour).status, 409);
@@ -279,16 +277,20 @@ TEST_F(OnboardingWeekServiceTest, RefusesWhatItCannotRedeem) {
   EXPECT_EQ(service_->Status(Body(guest)).status, 403);
 }
 
-TEST_F(OnboardingWeekServiceTest, ManyRedeemsAtOnceCreditOnce) {
+TEST_P(OnboardingWeekServiceTest, ManyRedeemsAtOnceCreditOnce) {
   Child c = Registered("eager", "Coin Chest");
   DoAllTasks(c);
   now_ = c.start + 7 * kDay + kHour;
   const int64_t before = Coins(c);
   std::atomic<int> redeemed{0};
   std::vector<std::thread> threads;
+  // Half of them through a store of its own, as another server process.
+  auto otherStore = database_->OpenWeek();
+  OnboardingWeekService other(*accounts_, *otherStore, rewards_, config_, [this] { return now_.load(); });
   for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&] {
-      if (service_->Redeem(Body(c, {{"platform", "ios"}})).status == 200) ++redeemed;
+    OnboardingWeekService* service = i % 2 == 0 ? service_.get() : &other;
+    threads.emplace_back([&, service] {
+      if (service->Redeem(Body(c, {{"platform", "ios"}})).status == 200) ++redeemed;
     });
   }
   for (auto& t : threads) t.join();
@@ -296,7 +298,7 @@ TEST_F(OnboardingWeekServiceTest, ManyRedeemsAtOnceCreditOnce) {
   EXPECT_EQ(Coins(c), before + 500);
 }
 
-TEST_F(OnboardingWeekServiceTest, ShowFlagChangesOnlyWhenTheServerFindsTheRewardOver) {
+TEST_P(OnboardingWeekServiceTest, ShowFlagChangesOnlyWhenTheServerFindsTheRewardOver) {
   Child c = Registered("flagger", "Coin Chest");
   DoAllTasks(c);
   auto shown = [&] { return store_->FindAccount(c.id)->showOnboardingReward; };
@@ -314,5 +316,9 @@ TEST_F(OnboardingWeekServiceTest, ShowFlagChangesOnlyWhenTheServerFindsTheReward
   service_->UpdateShowFlag(Body(late));
   EXPECT_FALSE(store_->FindAccount(late.id)->showOnboardingReward);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, OnboardingWeekServiceTest,
+                         ::testing::Values(testing_support::StoreKind::Sqlite, testing_support::StoreKind::Postgres),
+                         [](const auto& info) { return testing_support::StoreKindName(info.param); });
 
 }  // namespace
