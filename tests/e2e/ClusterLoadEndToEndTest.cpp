@@ -129,7 +129,7 @@ class ClusterLoadTest : public ::testing::Test {
     return std::make_unique<Program>(
         std::vector<std::string>{std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-tool", "load", "--players", "40",
                                  "--seconds", "18", "--race-seconds", "5-7", "--ramp-seconds", "3", "--settle-seconds",
-                                 "40", "--purchase-chance", "0.5", "--progress-seconds", "2", "--seed", "7",
+                                 "40", "--purchase-chance", "0.5", "--registered-share", "0.25", "--progress-seconds", "2", "--seed", "7",
                                  "--server", servers, "--ledger", (dir_ / "ledger.json").string()},
         dir_ / "load.txt");
   }
@@ -168,6 +168,7 @@ class ClusterLoadTest : public ::testing::Test {
                                  -1, &select, nullptr),
               SQLITE_OK);
     int64_t races = 0;
+    int registered = 0;
     for (const auto& child : ledger) {
       const std::string id = child["userId"].get<std::string>();
       sqlite3_reset(select);
@@ -176,10 +177,13 @@ class ClusterLoadTest : public ::testing::Test {
       EXPECT_EQ(sqlite3_column_int64(select, 0), child["coins"].get<int64_t>()) << "coins of " << id;
       EXPECT_EQ(sqlite3_column_int64(select, 1), child["xp"].get<int64_t>()) << "XP of " << id;
       EXPECT_EQ(child["unsettled"].get<int>(), 0) << id;
+      registered += child["bestScore"].get<int64_t>() > 0;
       races += child["xp"].get<int64_t>() > 0;
     }
     // The children did play: most of them finished races.
     EXPECT_GT(races, 20);
+    // and some registered and raced in the weekly competition.
+    EXPECT_GT(registered, 0);
     sqlite3_finalize(select);
     sqlite3_close(db);
   }

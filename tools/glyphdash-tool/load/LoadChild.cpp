@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "common/auth/AuthRegisterNetworkFormData.h"
 #include "common/auth/HTTPAnonymousLoginHandler.h"
 #include "common/auth/LoginReturnData.h"
 #include "engine/core/Json.h"
 #include "game/content/APIManager.h"
 #include "game/content/EconomyReport.h"
+#include "ui/competition/GameEndPopup.h"
 #include "ui/economy/ConfigNetworkFormData.h"
 #include "ui/economy/EconomyRecords.h"
 
@@ -32,6 +34,12 @@ constexpr int kSlowestMsPerLetter = 450;
 constexpr int kOneWrongKeyIn = 12;
 // Every fourth race the child opens the menu, which loads its profile.
 constexpr int kProfileEveryRaces = 4;
+// A competition race's score is about the child's words a minute.
+constexpr int kLowestScore = 10;
+constexpr int kHighestScore = 60;
+// Registered children's user names: a letter and 11 hexadecimal digits (the
+// server takes 3 to 12 letters and digits).
+constexpr int kUsernameDigits = 11;
 
 bool IsSuccess(long status) { return status >= 200 && status < 300; }
 
@@ -109,7 +117,8 @@ void LoadChild::LoadConfig() {
 
 void LoadChild::LoadProfile(bool finalCheck) {
   LoadCall call;
-  call.route = "get-profile-details";
+  // The final reads all come in the same few seconds: figures of their own.
+  call.route = finalCheck ? "final-check: profile" : "get-profile-details";
   call.method = engine::HttpMethod::Get;
   call.path = game_.profilePath;
   call.done = [this, finalCheck](long status, const std::string& body) {
@@ -128,10 +137,14 @@ void LoadChild::LoadProfile(bool finalCheck) {
       if (finalCheck) balance_ = std::move(b);
     }
     if (finalCheck) {
+      if (ledger_.bestScore >= 0) return ReportScore(0, true, [this] { phase_ = Phase::Finished; });
       phase_ = Phase::Finished;
       return;
     }
     if (phase_ == Phase::SigningIn) {
+      if (!registered_ && std::uniform_real_distribution<double>(0, 1)(random_) < game_.options->registeredShare) {
+        return Register();
+      }
       phase_ = Phase::Playing;
       // The first race comes after a part of the usual pause, so the children
       // do not all race in step.
@@ -139,6 +152,55 @@ void LoadChild::LoadProfile(bool finalCheck) {
       return;
     }
     Rest();
+  };
+  driver_.Send(index_, std::move(call));
+}
+
+void LoadChild::Register() {
+  static const char* kHex = "0123456789abcdef";
+  Orvane::Common::Authentication::AuthRegisterNetworkFormData form;
+  form.username = "k";
+  for (int i = 0; i < kUsernameDigits; ++i) form.username += kHex[Between(0, 15)];
+  form.name = "Load Child";
+  form.email = "load-test@school.example";
+  for (int i = 0; i < 16; ++i) form.password += kHex[Between(0, 15)];
+  form.age = Between(8, 14);
+  form.game_name = game_.options->gameName;
+  LoadCall call;
+  call.route = "signup";
+  call.path = game_.signUpPath;
+  call.form = form.toForm();
+  call.done = [this](long status, const std::string& body) {
+    Orvane::Common::Authentication::LoginReturnData answer;
+    if (IsSuccess(status) && engine::json::Parse(body, answer) && !answer.error && !answer.data.accessToken.empty()) {
+      token_ = answer.data.accessToken;
+      registered_ = true;
+    } else if (status == 409) {
+      // Registered by a sending whose answer was lost: the account is the
+      // token's, and the token still works.
+      registered_ = body.find("already_registered") != std::string::npos;
+    }
+    phase_ = Phase::Playing;
+    driver_.WakeAfter(index_, std::uniform_real_distribution<double>(0, game_.options->raceMaxSeconds)(random_));
+  };
+  driver_.Send(index_, std::move(call));
+}
+
+void LoadChild::ReportScore(int64_t score, bool finalCheck, std::function<void()> next) {
+  LoadCall call;
+  call.route = finalCheck ? "final-check: competition" : "competition-progress";
+  call.path = Orvane::Common::UI::GameEndPopup::PROGRESS_PATH;
+  call.form = Orvane::Common::API::Form{{"score", std::to_string(score)}};
+  call.done = [this, score, finalCheck, next = std::move(next)](long status, const std::string& body) {
+    Json data = DataOf(status, body);
+    if (finalCheck) {
+      balance_.bestScore = data.is_object() ? IntegerOf(data, "score") : -2;
+    } else if (data.is_object()) {
+      ledger_.bestScore = std::max(ledger_.bestScore, score);
+    } else if (status == 0) {
+      ++ledger_.unsettled;
+    }
+    next();
   };
   driver_.Send(index_, std::move(call));
 }
@@ -185,6 +247,7 @@ void LoadChild::SendCoins(int place, const std::string& sentence, int typingMs) 
     } else if (status == 0) {
       ++ledger_.unsettled;
     }
+    if (registered_ && !driver_.Ending()) return ReportScore(Between(kLowestScore, kHighestScore), false, [this] { MaybeBuy(); });
     MaybeBuy();
   };
   driver_.Send(index_, std::move(call));

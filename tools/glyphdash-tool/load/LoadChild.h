@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,13 +22,15 @@ struct LoadGame {
   std::string gameId;
   std::vector<LoadShopItem> items;
   // The API table's paths of the named operations the children use.
-  std::string signInPath, configPath, profilePath, purchasePath;
+  std::string signInPath, signUpPath, configPath, profilePath, purchasePath;
 };
 
 // One simulated child: signs in anonymously, loads the configuration and its
 // profile, then races at a child's pace (an XP and a coin report per race,
 // each under a report id made once), sometimes buys an item, and at the end
-// reads its profile once more so the run can compare.
+// reads its profile once more so the run can compare. A registered child
+// (some register after their sign-in) also reports each race's score to the
+// weekly competition, and reads its best at the end.
 class LoadChild {
  public:
   enum class Phase { Waiting, SigningIn, Playing, Checking, Finished };
@@ -48,8 +51,12 @@ class LoadChild {
   void SignIn();
   void LoadConfig();
   void LoadProfile(bool finalCheck);
+  void Register();
   void Race();
   void SendCoins(int place, const std::string& sentence, int typingMs);
+  // Reports `score` to the weekly competition, then `next`. The final check
+  // reports 0, which changes no best and answers it.
+  void ReportScore(int64_t score, bool finalCheck, std::function<void()> next);
   void MaybeBuy();
   void Rest();
   void Check();
@@ -62,6 +69,7 @@ class LoadChild {
   std::mt19937_64 random_;
   Phase phase_ = Phase::Waiting;
   std::string token_;
+  bool registered_ = false;
   int races_ = 0;
   int64_t lastCoins_ = 0;  // the newest balance the server answered
   ChildLedger ledger_;

@@ -63,6 +63,10 @@ CLI::App* LoadCommand::Add(CLI::App& app, LoadOptions& options) {
                    "the chance a child with enough coins buys an item after a race")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
+  load->add_option("--registered-share", options.registeredShare,
+                   "the share of children who register and also report to the weekly competition")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
   load->add_option("--ledger", options.ledgerFile, "write every child's acknowledged changes to this JSON file");
   load->add_option("--seed", options.seed, "the random seed (default: from the clock)");
   load->add_option("--progress-seconds", options.progressSeconds, "a progress line every this many seconds (0: none)")

@@ -34,6 +34,7 @@ std::vector<std::string> CheckConsistency(const std::vector<ChildLedger>& ledger
     }
     CompareAmount(findings, who, "coins", b.coins, l.coins);
     CompareAmount(findings, who, "XP", b.xp, l.xp);
+    if (l.bestScore >= 0) CompareAmount(findings, who, "competition score", b.bestScore, l.bestScore);
     for (const auto& item : l.owned) {
       if (!b.owned.count(item)) findings.push_back(who + ": bought " + item.second + " but the server does not hold it");
     }

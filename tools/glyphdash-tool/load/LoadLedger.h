@@ -17,6 +17,10 @@ struct ChildLedger {
   // charged once, however often its purchase was sent.
   std::set<std::pair<std::string, std::string>> owned;
   int unsettled = 0;  // changes still without an answer at the end
+  // A registered child's best competition score the server acknowledged
+  // this week (the server keeps the best, so sending one again is harmless);
+  // -1 for a child that reported none.
+  int64_t bestScore = -1;
 };
 
 // What the server holds for the child at the end (its profile).
@@ -25,6 +29,7 @@ struct ServerBalance {
   int64_t coins = 0;
   int64_t xp = 0;
   std::set<std::pair<std::string, std::string>> owned;
+  int64_t bestScore = -1;  // -1: not read (the child reported no competition score)
 };
 
 // The final comparison: one line per child whose server balance is not the

@@ -22,6 +22,9 @@ struct LoadOptions {
   double settleSeconds = 60;
   // The chance that a child with enough coins buys an item after a race.
   double purchaseChance = 0.2;
+  // The share of children who register after signing in; they also report
+  // each race to the weekly competition.
+  double registeredShare = 0.05;
   // Where to write every child's acknowledged changes as JSON (empty: not).
   std::string ledgerFile;
   uint64_t seed = 0;  // 0: from the clock

@@ -74,6 +74,7 @@ bool LoadRun::Prepare(std::ostream& err) {
     if (path && !parts) error += std::string(error.empty() ? "" : ", ") + id;
   };
   pathOf("auth-anonymous-signin", game_.signInPath);
+  pathOf("auth-signup", game_.signUpPath);
   pathOf("economy-get-game-configs", game_.configPath);
   pathOf("profile-get-profle-details", game_.profilePath);
   pathOf("economy-coins-consumption", game_.purchasePath);
@@ -251,7 +252,12 @@ void LoadRun::WriteLedger(std::ostream& out) const {
     if (l.userId.empty()) continue;
     engine::json::Json owned = engine::json::Json::array();
     for (const auto& [type, name] : l.owned) owned.push_back({type, name});
-    all.push_back({{"userId", l.userId}, {"coins", l.coins}, {"xp", l.xp}, {"owned", owned}, {"unsettled", l.unsettled}});
+    all.push_back({{"userId", l.userId},
+                   {"coins", l.coins},
+                   {"xp", l.xp},
+                   {"owned", owned},
+                   {"bestScore", l.bestScore},
+                   {"unsettled", l.unsettled}});
   }
   std::string error;
   if (!engine::WriteFileAtomic(options_.ledgerFile, all.dump(1) + "\n", &error)) out << "ledger: " << error << '\n';
