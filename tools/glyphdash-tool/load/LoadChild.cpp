@@ -40,6 +40,10 @@ constexpr int kHighestScore = 60;
 // Registered children's user names: a letter and 11 hexadecimal digits (the
 // server takes 3 to 12 letters and digits).
 constexpr int kUsernameDigits = 11;
+constexpr int kPasswordDigits = 16;
+// The game is made for children of 8 to 14 (both included).
+constexpr int kYoungest = 8;
+constexpr int kOldest = 14;
 
 bool IsSuccess(long status) { return status >= 200 && status < 300; }
 
@@ -163,8 +167,8 @@ void LoadChild::Register() {
   for (int i = 0; i < kUsernameDigits; ++i) form.username += kHex[Between(0, 15)];
   form.name = "Load Child";
   form.email = "load-test@school.example";
-  for (int i = 0; i < 16; ++i) form.password += kHex[Between(0, 15)];
-  form.age = Between(8, 14);
+  for (int i = 0; i < kPasswordDigits; ++i) form.password += kHex[Between(0, 15)];
+  form.age = Between(kYoungest, kOldest);
   form.game_name = game_.options->gameName;
   LoadCall call;
   call.route = "signup";
