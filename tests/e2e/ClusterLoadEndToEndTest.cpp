@@ -135,9 +135,13 @@ class ClusterLoadTest : public ::testing::Test {
   }
 
   // Kills one server in the middle of the load, then checks the load's own
-  // verdict, that the others answer, and the database itself.
+  // verdict, that the others answer, and the database itself. The server is
+  // stopped for a moment first, so requests are on their way to it when it
+  // dies: their answers are lost, and the children must send them again.
   void KillOneAndCheck(Program& load) {
-    std::this_thread::sleep_for(std::chrono::seconds(9));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    ASSERT_EQ(kill(servers_.front().pid, SIGSTOP), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_EQ(kill(servers_.front().pid, SIGKILL), 0);
     const int code = load.Wait(std::chrono::seconds(180));
     const std::string output = load.Output();
@@ -145,6 +149,7 @@ class ClusterLoadTest : public ::testing::Test {
     EXPECT_NE(output.find("consistency: all 40 children's balances equal their acknowledged changes"),
               std::string::npos)
         << output;
+    EXPECT_EQ(output.find("resent: 0 "), std::string::npos) << "nothing was on its way to the killed server; " << output;
     for (size_t i = 1; i < servers_.size(); ++i) {
       httplib::Client client("127.0.0.1", servers_[i].port);
       auto res = client.Get("/v1/health");

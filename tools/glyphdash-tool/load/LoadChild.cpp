@@ -146,6 +146,11 @@ void LoadChild::LoadProfile(bool finalCheck) {
       return;
     }
     if (phase_ == Phase::SigningIn) {
+      // Without its account id the child could not be checked at the end.
+      if (ledger_.userId.empty()) {
+        phase_ = Phase::Finished;
+        return;
+      }
       if (!registered_ && std::uniform_real_distribution<double>(0, 1)(random_) < game_.options->registeredShare) {
         return Register();
       }

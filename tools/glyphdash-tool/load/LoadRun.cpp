@@ -133,6 +133,7 @@ void LoadRun::Answered(int child, const std::shared_ptr<LoadCall>& call, int att
   stats_.Record(call->route, status, ms);
   if (IsFinal(status, body)) return call->done(status, body);
   if (Clock::now() >= giveUpAt_) return call->done(0, std::string());
+  stats_.NoteResend();
   // No answer at all: this child's server may be gone, so try the next one.
   auto& server = serverOf_[static_cast<size_t>(child)];
   if (status == 0) server = (server + 1) % options_.servers.size();

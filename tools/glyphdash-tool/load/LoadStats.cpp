@@ -59,6 +59,7 @@ void LoadStats::PrintSummary(std::ostream& out, double elapsedSeconds) const {
                   Quantile(sorted, 0.50), Quantile(sorted, 0.99), statuses.c_str());
     out << line;
   }
+  out << "resent: " << resent_ << " (each with the body, and so the report id, of its first sending)\n";
   if (errors.empty()) {
     out << "errors: none\n";
     return;

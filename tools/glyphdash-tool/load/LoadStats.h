@@ -12,7 +12,11 @@ class LoadStats {
  public:
   void Record(const std::string& route, long status, double milliseconds);
 
+  // A call that goes out again (no answer, a 5xx or a 429).
+  void NoteResend() { ++resent_; }
+
   int64_t Requests() const { return requests_; }
+  int64_t Resent() const { return resent_; }
   int64_t ServerErrors() const;  // 5xx answers
   // The one line shown while the load runs.
   std::string ProgressLine(double elapsedSeconds, int childrenSignedIn, int players) const;
@@ -30,4 +34,5 @@ class LoadStats {
   std::map<std::string, Route> routes_;
   int64_t requests_ = 0;
   int64_t failed_ = 0;  // no answer or a status of 400 or more
+  int64_t resent_ = 0;
 };
