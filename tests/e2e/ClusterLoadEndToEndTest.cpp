@@ -126,12 +126,31 @@ class ClusterLoadTest : public ::testing::Test {
 
   // The load generator, briefly, with children that race every few seconds.
   std::unique_ptr<Program> StartLoad(const std::string& servers) {
-    return std::make_unique<Program>(
-        std::vector<std::string>{std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-tool", "load", "--players", "40",
-                                 "--seconds", "18", "--race-seconds", "5-7", "--ramp-seconds", "3", "--settle-seconds",
-                                 "40", "--purchase-chance", "0.5", "--registered-share", "0.25", "--progress-seconds", "2", "--seed", "7",
-                                 "--server", servers, "--ledger", (dir_ / "ledger.json").string()},
-        dir_ / "load.txt");
+    return std::make_unique<Program>(std::vector<std::string>{std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-tool",
+                                                              "load",
+                                                              "--players",
+                                                              "40",
+                                                              "--seconds",
+                                                              "18",
+                                                              "--race-seconds",
+                                                              "5-7",
+                                                              "--ramp-seconds",
+                                                              "3",
+                                                              "--settle-seconds",
+                                                              "40",
+                                                              "--purchase-chance",
+                                                              "0.5",
+                                                              "--registered-share",
+                                                              "0.25",
+                                                              "--progress-seconds",
+                                                              "2",
+                                                              "--seed",
+                                                              "7",
+                                                              "--server",
+                                                              servers,
+                                                              "--ledger",
+                                                              (dir_ / "ledger.json").string()},
+                                     dir_ / "load.txt");
   }
 
   // Kills one server in the middle of the load, then checks the load's own
@@ -149,7 +168,8 @@ class ClusterLoadTest : public ::testing::Test {
     EXPECT_NE(output.find("consistency: all 40 children's balances equal their acknowledged changes"),
               std::string::npos)
         << output;
-    EXPECT_EQ(output.find("resent: 0 "), std::string::npos) << "nothing was on its way to the killed server; " << output;
+    EXPECT_EQ(output.find("resent: 0 "), std::string::npos)
+        << "nothing was on its way to the killed server; " << output;
     for (size_t i = 1; i < servers_.size(); ++i) {
       httplib::Client client("127.0.0.1", servers_[i].port);
       auto res = client.Get("/v1/health");
@@ -168,8 +188,9 @@ class ClusterLoadTest : public ::testing::Test {
     ASSERT_EQ(sqlite3_open_v2((dir_ / "cluster" / "glyphdash.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
     sqlite3_stmt* select = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT coalesce(sum(coins), 0), coalesce(sum(xp), 0) FROM game_progress "
-                                     "WHERE account_id = ?",
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT coalesce(sum(coins), 0), coalesce(sum(xp), 0) FROM game_progress "
+                                 "WHERE account_id = ?",
                                  -1, &select, nullptr),
               SQLITE_OK);
     int64_t races = 0;
@@ -204,21 +225,21 @@ class ClusterLoadTest : public ::testing::Test {
 TEST_F(ClusterLoadTest, TwoServersOneKilledLoseNoAcknowledgedChange) {
   ASSERT_TRUE(StartCluster({"2", "--no-nginx"}));
   ASSERT_EQ(servers_.size(), 2u);
-  auto load = StartLoad("http://127.0.0.1:" + std::to_string(servers_[0].port) + ",http://127.0.0.1:" +
-                        std::to_string(servers_[1].port));
+  auto load = StartLoad("http://127.0.0.1:" + std::to_string(servers_[0].port) +
+                        ",http://127.0.0.1:" + std::to_string(servers_[1].port));
   KillOneAndCheck(*load);
 }
 
 TEST_F(ClusterLoadTest, ThreeServersBehindNginxOneKilledLoseNoAcknowledgedChange) {
-  if (!HaveNginx()) GTEST_SKIP() << "nginx is not installed (scripts/setup installs it): the cluster behind nginx "
-                                    "is not tried; the servers without it are";
+  if (!HaveNginx())
+    GTEST_SKIP() << "nginx is not installed (scripts/setup installs it): the cluster behind nginx "
+                    "is not tried; the servers without it are";
   ASSERT_TRUE(StartCluster({"3", "--port", "0"}));
   ASSERT_EQ(servers_.size(), 3u);
   auto load = StartLoad(address_);
   KillOneAndCheck(*load);
   // The children's requests went through nginx.
-  EXPECT_NE(ReadAll(dir_ / "cluster" / "nginx" / "logs" / "access.log").find("/economy/gdh/add-xp"),
-            std::string::npos);
+  EXPECT_NE(ReadAll(dir_ / "cluster" / "nginx" / "logs" / "access.log").find("/economy/gdh/add-xp"), std::string::npos);
 }
 
 }  // namespace

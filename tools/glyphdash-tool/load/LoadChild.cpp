@@ -18,12 +18,9 @@ using Json = engine::json::Json;
 
 // Sentences of the packed sheet's kind: what a child types in a race.
 constexpr std::array<const char*, 6> kSentences = {
-    "The quick brown fox jumps over the lazy dog.",
-    "Bears love honey and a long nap in the sun.",
-    "Seven little ducks swim across the pond.",
-    "My favourite colour is the blue of the sky.",
-    "We planted tomatoes in the school garden.",
-    "A rainbow has seven colours after the rain.",
+    "The quick brown fox jumps over the lazy dog.", "Bears love honey and a long nap in the sun.",
+    "Seven little ducks swim across the pond.",     "My favourite colour is the blue of the sky.",
+    "We planted tomatoes in the school garden.",    "A rainbow has seven colours after the rain.",
 };
 constexpr std::array<const char*, 4> kRanks = {"rank_1", "rank_2", "rank_3", "rank_4"};
 // XP a race adds by place, first place first.
@@ -131,7 +128,8 @@ void LoadChild::LoadProfile(bool finalCheck) {
       if (data.contains("userId") && data["userId"].is_string()) ledger_.userId = data["userId"].get<std::string>();
       ServerBalance b;
       b.read = true;
-      if (data.contains("coinsList")) b.coins = IntegerOf(data["coinsList"], (game_.options->gameName + "_coins").c_str());
+      if (data.contains("coinsList"))
+        b.coins = IntegerOf(data["coinsList"], (game_.options->gameName + "_coins").c_str());
       b.xp = IntegerOf(data, "brainPoints");
       const Json items = data.value("items", Json::object()).value(game_.options->gameName, Json::object());
       for (const auto& item : items.value("owned", Json::array())) {
@@ -256,7 +254,8 @@ void LoadChild::SendCoins(int place, const std::string& sentence, int typingMs) 
     } else if (status == 0) {
       ++ledger_.unsettled;
     }
-    if (registered_ && !driver_.Ending()) return ReportScore(Between(kLowestScore, kHighestScore), false, [this] { MaybeBuy(); });
+    if (registered_ && !driver_.Ending())
+      return ReportScore(Between(kLowestScore, kHighestScore), false, [this] { MaybeBuy(); });
     MaybeBuy();
   };
   driver_.Send(index_, std::move(call));
@@ -299,8 +298,8 @@ void LoadChild::MaybeBuy() {
 
 void LoadChild::Rest() {
   if (driver_.Ending()) return Check();
-  const double pause = std::uniform_real_distribution<double>(game_.options->raceMinSeconds,
-                                                              std::nextafter(game_.options->raceMaxSeconds, 1e300))(random_);
+  const double pause = std::uniform_real_distribution<double>(
+      game_.options->raceMinSeconds, std::nextafter(game_.options->raceMaxSeconds, 1e300))(random_);
   driver_.WakeAfter(index_, pause);
 }
 

@@ -48,11 +48,11 @@ CLI::App* LoadCommand::Add(CLI::App& app, LoadOptions& options) {
       ->required()
       ->delimiter(',');
   load->add_option_function<std::string>(
-          "--race-seconds",
-          [&options](const std::string& text) {
-            if (auto problem = ReadRaceSeconds(text, options); !problem.empty()) throw CLI::ValidationError(problem);
-          },
-          "the pause between a child's races, MIN-MAX seconds (default 30-60)");
+      "--race-seconds",
+      [&options](const std::string& text) {
+        if (auto problem = ReadRaceSeconds(text, options); !problem.empty()) throw CLI::ValidationError(problem);
+      },
+      "the pause between a child's races, MIN-MAX seconds (default 30-60)");
   load->add_option("--ramp-seconds", options.rampSeconds,
                    "children start spread over this long (default: a quarter of the run, at most 30 s)");
   load->add_option("--settle-seconds", options.settleSeconds,

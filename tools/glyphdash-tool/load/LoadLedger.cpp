@@ -10,9 +10,9 @@ void CompareAmount(std::vector<std::string>& findings, const std::string& who, c
                    int64_t acknowledged) {
   if (server == acknowledged) return;
   const int64_t gap = server - acknowledged;
-  findings.push_back(who + ": " + what + " " + std::to_string(server) + " on the server, " +
-                     std::to_string(acknowledged) + " acknowledged: " +
-                     (gap < 0 ? std::to_string(-gap) + " lost" : std::to_string(gap) + " doubled or unasked"));
+  findings.push_back(
+      who + ": " + what + " " + std::to_string(server) + " on the server, " + std::to_string(acknowledged) +
+      " acknowledged: " + (gap < 0 ? std::to_string(-gap) + " lost" : std::to_string(gap) + " doubled or unasked"));
 }
 
 }  // namespace
@@ -36,7 +36,8 @@ std::vector<std::string> CheckConsistency(const std::vector<ChildLedger>& ledger
     CompareAmount(findings, who, "XP", b.xp, l.xp);
     if (l.bestScore >= 0) CompareAmount(findings, who, "competition score", b.bestScore, l.bestScore);
     for (const auto& item : l.owned) {
-      if (!b.owned.count(item)) findings.push_back(who + ": bought " + item.second + " but the server does not hold it");
+      if (!b.owned.count(item))
+        findings.push_back(who + ": bought " + item.second + " but the server does not hold it");
     }
   }
   return findings;

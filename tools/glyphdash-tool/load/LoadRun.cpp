@@ -84,7 +84,8 @@ bool LoadRun::Prepare(std::ostream& err) {
   }
   game_.gameId = APIManager::GameId();
   if (game_.gameId.empty()) {
-    err << "glyphdash-tool: " << options_.settingsFile << " names no game id at " << APIManager::GAME_ID_SETTING << '\n';
+    err << "glyphdash-tool: " << options_.settingsFile << " names no game id at " << APIManager::GAME_ID_SETTING
+        << '\n';
     return false;
   }
   auto shopText = engine::ReadFile(options_.shopFile);
@@ -119,7 +120,8 @@ void LoadRun::SendNow(int child, std::shared_ptr<LoadCall> call, int attempt) {
   } else {
     request = engine::WebRequest::PostRaw(url, call->json, "application/json");
   }
-  if (call->authorized) request->SetRequestHeader("authorization", "Bearer " + children_[static_cast<size_t>(child)]->token());
+  if (call->authorized)
+    request->SetRequestHeader("authorization", "Bearer " + children_[static_cast<size_t>(child)]->token());
   request->SetTimeout(kRequestTimeout);
   const auto sent = Clock::now();
   request->SendWebRequest([this, child, call, attempt, sent](engine::WebRequest& r) {
