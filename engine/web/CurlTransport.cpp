@@ -228,6 +228,12 @@ void CurlTransport::Finish(Transfer& t, int curlCode) {
   if (onDone) onDone(std::move(r));
 }
 
+void CurlTransport::Wait(std::chrono::milliseconds longest) {
+  if (!multi_ || !failedAtStart_.empty()) return;
+  int ready = 0;
+  curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(longest.count()), &ready);
+}
+
 void CurlTransport::Poll() {
   if (!failedAtStart_.empty()) {
     auto failed = std::move(failedAtStart_);

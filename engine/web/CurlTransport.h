@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -28,6 +29,10 @@ class CurlTransport : public Transport {
   void Cancel(Id id) override;
   void Poll() override;
   size_t ActiveCount() const override { return transfers_.size() + failedAtStart_.size(); }
+  // Sleeps until one of the transfers has something to do, or `longest` has
+  // passed. The game never waits (it polls once a frame); a tool that drives
+  // many requests without a frame loop waits here between polls.
+  void Wait(std::chrono::milliseconds longest);
 
   struct Transfer;
 

@@ -5,6 +5,7 @@
 //   glyphdash-tool saves [--data-dir DIR]
 //   glyphdash-tool sheet check FILE [--sections N] [--rows N]
 //   glyphdash-tool sheet fix FILE [-o OUT] [--sections N] [--rows N]
+//   glyphdash-tool load --players N (--minutes M | --seconds S) --server URL[,URL...]
 //
 // --settings FILE names the settings document that holds the pass phrases
 // (default: the repository's assets/settings.json). Failures exit 1 with one
@@ -28,6 +29,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
 #include "tools/glyphdash-tool/SheetCommands.h"
+#include "tools/glyphdash-tool/load/LoadCommand.h"
 
 namespace fs = std::filesystem;
 using Orvane::Common::PersistentStorage::FileManager;
@@ -207,7 +209,12 @@ int main(int argc, char** argv) {
   }
   sheetFix->add_option("-o,--output", fixedFile, "where to write the sheet (default: over FILE)");
 
+  LoadOptions loadOptions;
+  auto* load = LoadCommand::Add(app, loadOptions);
+
   CLI11_PARSE(app, argc, argv);
+
+  if (*load) return LoadCommand::Run(loadOptions, std::cout, std::cerr);
 
   if (*saves) return Saves(dataDir, settingsPath);
   if (*sheetCheck) return SheetCommands::Check(sheetFile, sheetOptions, std::cout, std::cerr);
