@@ -50,6 +50,7 @@
 #include "game/race/PlayerManager.h"
 #include "game/race/PlayerName.h"
 #include "game/race/Podium.h"
+#include "game/race/PodiumBoard.h"
 #include "game/race/RaceData.h"
 #include "game/race/RaceResults.h"
 #include "ui/economy/ShopScreen.h"
@@ -524,6 +525,7 @@ void Build(World& w) {
   fakeKeyboard->SetActive(false);
   gm->fakeKeyboard = fakeKeyboard;
   SentencePanel::Build(ui->gameObject(), gm, fakeKeyboard);
+  PodiumBoard::Build(ui->gameObject(), gm);
 
   // Up at the side of the top bar, clear of the racers and the sentence.
   auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {390, 660}, {260, 110},
@@ -575,6 +577,16 @@ Json RaceJson() {
   auto* caption = w->FindObjectOfType<TopicSetter>(true);
   j["caption"] = caption && caption->topic ? caption->topic->text : "";
   j["podiumDisplayed"] = gm->podiumDisplayed;
+  if (auto* board = w->FindObjectOfType<PodiumBoard>(true); board && board->board) {
+    Json lines = Json::array();
+    for (size_t k = 0; k < board->places.size(); ++k) {
+      auto textOf = [](const engine::Text* t) { return t ? t->text : std::string(); };
+      lines.push_back({{"place", textOf(board->places[k])},
+                       {"name", k < board->names.size() ? textOf(board->names[k]) : ""},
+                       {"points", k < board->points.size() ? textOf(board->points[k]) : ""}});
+    }
+    j["podiumBoard"] = {{"shown", board->board->activeInHierarchy()}, {"lines", lines}};
+  }
   j["exited"] = gm->exited;
   auto* kb = engine::TouchScreenKeyboard::instance();
   j["keyboardText"] = kb ? kb->text : "";

@@ -10,6 +10,7 @@
 #include "game/content/PopupQA.h"
 #include "game/race/MatchUI.h"
 #include "game/race/Podium.h"
+#include "game/race/PodiumBoard.h"
 #include "game/race/TopicSetter.h"
 #include "game/race/WarmupManager.h"
 #include "tests/game/RaceTestSupport.h"
@@ -119,6 +120,19 @@ TEST_F(TournamentTest, FourRacesPlacedFirstSecondFirstFourth) {
   const std::string& body = APIManager::RecentRequests().back();
   EXPECT_NE(body.find("\"game_state\":\"endOfTournament\""), std::string::npos);
   EXPECT_NE(body.find("\"tournament_end_rank\":\"rank_" + std::to_string(s + 1) + "\""), std::string::npos);
+
+  // The podium framed: places on the blocks, names and points above them;
+  // the player without a name reads "You", in a colour of its own.
+  auto* board = world->FindObjectOfType<PodiumBoard>(true);
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->board->activeInHierarchy());
+  for (size_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(board->places[n]->text, PodiumBoard::PlaceName(static_cast<int>(n) + 1));
+    EXPECT_EQ(board->points[n]->text, PodiumBoard::PointsText(GameManager::finalStandings[n].second));
+    EXPECT_EQ(board->names[n]->text, names[n].empty() ? "You" : names[n]);
+  }
+  EXPECT_EQ(board->places[3]->text.substr(0, 3), "4th");
+  if (s < 3) EXPECT_NE(board->names[static_cast<size_t>(s)]->color.b, 1.0f) << "the player's own name stands out";
 
   // The podiums rise to heights by standing, the winner's last; the bears
   // ride on them.
