@@ -38,6 +38,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/content/PopupQA.h"
 #include "game/race/CameraFollowMain.h"
+#include "game/race/CoinCountUp.h"
 #include "game/race/CountdownHandler.h"
 #include "game/race/EnemyAI.h"
 #include "game/race/RaceSoundCues.h"
@@ -526,6 +527,7 @@ void Build(World& w) {
   gm->fakeKeyboard = fakeKeyboard;
   SentencePanel::Build(ui->gameObject(), gm, fakeKeyboard);
   PodiumBoard::Build(ui->gameObject(), gm);
+  CoinCountUp::Build(ui->gameObject(), gm);
 
   // Up at the side of the top bar, clear of the racers and the sentence.
   auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {390, 660}, {260, 110},
@@ -586,6 +588,14 @@ Json RaceJson() {
                        {"points", k < board->points.size() ? textOf(board->points[k]) : ""}});
     }
     j["podiumBoard"] = {{"shown", board->board->activeInHierarchy()}, {"lines", lines}};
+  }
+  if (auto* coins = w->FindObjectOfType<CoinCountUp>(true)) {
+    Json lines = Json::array();
+    for (size_t k = 0; k < coins->reasons.size(); ++k) {
+      if (coins->reasons[k]->gameObject()->activeInHierarchy())
+        lines.push_back(coins->reasons[k]->text + " " + coins->amounts[k]->text);
+    }
+    j["coinsEarned"] = lines;
   }
   j["exited"] = gm->exited;
   auto* kb = engine::TouchScreenKeyboard::instance();

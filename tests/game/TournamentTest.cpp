@@ -7,12 +7,16 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
+#include "game/content/APIManager.h"
 #include "game/content/PopupQA.h"
+#include "game/race/CoinCountUp.h"
 #include "game/race/MatchUI.h"
 #include "game/race/Podium.h"
 #include "game/race/PodiumBoard.h"
 #include "game/race/TopicSetter.h"
 #include "game/race/WarmupManager.h"
+#include "ui/economy/Config.h"
+#include "ui/shell/HCUIManager.h"
 #include "tests/game/RaceTestSupport.h"
 
 namespace {
@@ -153,6 +157,43 @@ TEST_F(TournamentTest, FourRacesPlacedFirstSecondFirstFourth) {
   Tap();
   EXPECT_EQ(world->activeScene(), "Reset");
   EXPECT_EQ(TournamentManager::Instance, nullptr);
+}
+
+// The coins a race earned count up under its results with their reasons,
+// from the same tables that paid them, to the amount paid.
+TEST_F(TournamentTest, TheRacesCoinsCountUpWithTheirReasonsToWhatWasPaid) {
+  Orvane::Common::UI::HCUIManager::IsOfflineVersion = true;
+  Orvane::Common::UI::Config::gameConfigJson =
+      R"({"level_rank_reward": {"rank_1": 1000, "rank_2": 700},
+          "character_input_reward": {"consecutive_words_bonus": 1}})";
+  pm->hasCompletedTutorial = true;
+  UseSentences({"ab cd", "ef gh", "ij", "kl mn"}, false);
+  EnterRace(false);
+  Pace({kSlow, kSlow, kSlow});
+  UntilStarted();
+  FinishRace();
+  ASSERT_FALSE(APIManager::CoinsWon().empty());
+  const int paid = APIManager::CoinsWon().back();
+  auto* count = world->FindObjectOfType<CoinCountUp>(true);
+  ASSERT_NE(count, nullptr);
+  ASSERT_EQ(count->Lines().size(), 3u);  // the place, the typing, the total
+  EXPECT_EQ(count->Lines()[0].reason, "1st place");
+  EXPECT_EQ(count->Lines()[0].amount, 1000);
+  EXPECT_EQ(count->Lines()[2].reason, "Total");
+  EXPECT_EQ(count->Lines()[2].amount, paid);
+  // Half-way through the first line it is counting, the later ones not there yet.
+  Seconds(CoinCountUp::kSecondsPerLine / 2);
+  ASSERT_TRUE(count->panel->activeInHierarchy());
+  const int halfWay = std::stoi(count->amounts[0]->text.substr(1));
+  EXPECT_GT(halfWay, 0);
+  EXPECT_LT(halfWay, 1000);
+  EXPECT_FALSE(count->reasons[2]->gameObject()->activeSelf());
+  Seconds(CoinCountUp::kSecondsPerLine * 3);
+  EXPECT_TRUE(count->Done());
+  EXPECT_EQ(count->reasons[0]->text, "1st place");
+  EXPECT_EQ(count->amounts[0]->text, "+1000");
+  EXPECT_EQ(count->reasons[2]->text, "Total");
+  EXPECT_EQ(count->amounts[2]->text, "+" + std::to_string(paid));
 }
 
 // Mended: a subject picked in the debug lists raced row 0 again and again
