@@ -246,7 +246,10 @@ void Leaderboard::AddUser() {
     rows_.push_back(row);
     ++place;
   }
-  if (leaderboardShow) leaderboardShow->players = rows_;
+  if (leaderboardShow) {
+    leaderboardShow->players = rows_;
+    leaderboardShow->FocusOn(playerIndex_);
+  }
   engine::Debug::Log(std::to_string(static_cast<int>(leaderboardData.usernamesAndScores.size()) - 1) +
                      " - this many users scores stored");
 }
