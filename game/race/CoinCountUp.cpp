@@ -101,8 +101,11 @@ void CoinCountUp::LateUpdate() {
 
 void CoinCountUp::Show() {
   const size_t rows = lines_.size();
+  // The panel grows with the lines as they come, never empty below them.
+  size_t begun = 0;
+  while (begun < rows && elapsed_ > kSecondsPerLine * static_cast<float>(begun)) ++begun;
   if (auto* rect = panel->GetComponent<engine::RectTransform>())
-    rect->SetSizeDelta({kWidth, kRowHeight * static_cast<float>(rows) + 20});
+    rect->SetSizeDelta({kWidth, kRowHeight * static_cast<float>(std::max<size_t>(begun, 1)) + 20});
   for (size_t k = 0; k < reasons.size(); ++k) {
     const float since = elapsed_ - kSecondsPerLine * static_cast<float>(k);
     // A line appears when its count begins.
