@@ -92,7 +92,9 @@ void CoinCountUp::LateUpdate() {
   }
   // Under the race results, and under the podium after the last race.
   const bool resultsShown = race->raceResults && Shown(race->raceResults->transform()->parent()->gameObject());
-  const bool show = elapsed_ >= 0 && (resultsShown || race->podiumDisplayed);
+  // Put away while the question after the race is asked.
+  const bool questionUp = race->popupQuestion && race->popupQuestion->activeInHierarchy();
+  const bool show = elapsed_ >= 0 && !questionUp && (resultsShown || race->podiumDisplayed);
   if (panel->activeSelf() != show) panel->SetActive(show);
   if (!show) return;
   if (!Done()) elapsed_ += engine::Time::deltaTime();

@@ -194,6 +194,11 @@ TEST_F(TournamentTest, TheRacesCoinsCountUpWithTheirReasonsToWhatWasPaid) {
   EXPECT_EQ(count->amounts[0]->text, "+1000");
   EXPECT_EQ(count->reasons[2]->text, "Total");
   EXPECT_EQ(count->amounts[2]->text, "+" + std::to_string(paid));
+  // The question after the race has the screen to itself.
+  Tap();
+  ASSERT_TRUE(gm->popupQuestion->activeInHierarchy());
+  Frames(1);
+  EXPECT_FALSE(count->panel->activeInHierarchy());
 }
 
 // Mended: a subject picked in the debug lists raced row 0 again and again
