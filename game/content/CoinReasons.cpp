@@ -26,7 +26,8 @@ const Json& MemberOf(const Json& object, const std::string& key) {
 
 std::string CoinReasons::PlaceOf(const std::string& rank) {
   static const char* const kPlaces[] = {"1st place", "2nd place", "3rd place", "4th place"};
-  if (rank.size() == 6 && rank.rfind("rank_", 0) == 0 && rank[5] >= '1' && rank[5] <= '4') return kPlaces[rank[5] - '1'];
+  if (rank.size() == 6 && rank.rfind("rank_", 0) == 0 && rank[5] >= '1' && rank[5] <= '4')
+    return kPlaces[rank[5] - '1'];
   return rank;
 }
 
@@ -84,7 +85,8 @@ std::vector<CoinReason> CoinReasons::For(const Json& config, const std::string& 
     // As the tables have always been read: the tournament's place pays only
     // when the last race has a rank too.
     if (!levelEndRank.empty())
-      add("Tournament " + PlaceOf(tournamentEndRank), IntAt(MemberOf(config, "tournament_rank_reward"), tournamentEndRank));
+      add("Tournament " + PlaceOf(tournamentEndRank),
+          IntAt(MemberOf(config, "tournament_rank_reward"), tournamentEndRank));
     const Json& table = MemberOf(config, "wpm_reward");
     if (table.is_array()) {
       for (const auto& entry : table) {

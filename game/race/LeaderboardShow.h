@@ -16,8 +16,8 @@ class LeaderboardShow : public engine::MonoBehaviour {
   static constexpr double kRowInterval = 0.7;
   std::vector<engine::GameObject*> players;
   int index = 0;
-  int first = 0;        // the first row of the window
-  int visible = 1000;   // rows the panel holds
+  int first = 0;                             // the first row of the window
+  int visible = 1000;                        // rows the panel holds
   engine::GameObject* upButton = nullptr;    // shown while rows lie above
   engine::GameObject* downButton = nullptr;  // shown while rows lie below
 

@@ -86,7 +86,8 @@ PodiumBoard* PodiumBoard::Build(engine::GameObject* canvas, GameManager* race) {
   self->points.resize(4);
   for (const Column& c : kColumns) {
     const std::string n = std::to_string(c.standing + 1);
-    auto* block = uikit::Picture(w, "Podium Block " + n, t, {c.x, kBlockBottom + c.height / 2}, {kBlockWidth, c.height});
+    auto* block =
+        uikit::Picture(w, "Podium Block " + n, t, {c.x, kBlockBottom + c.height / 2}, {kBlockWidth, c.height});
     block->color = c.colour;
     block->raycastTarget = false;
     auto* place = uikit::Label(w, "Podium Place " + n, block->transform(), PlaceName(c.standing + 1), {0, 0},

@@ -2,8 +2,8 @@
 
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Files.h"
-#include "game/content/CoinReasons.h"
 #include "engine/script/Inspector.h"
+#include "game/content/CoinReasons.h"
 #include "game/race/TournamentManager.h"
 #include "tests/game/ContentTestSupport.h"
 #include "tests/support/TestWorld.h"

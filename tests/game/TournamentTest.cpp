@@ -15,9 +15,9 @@
 #include "game/race/PodiumBoard.h"
 #include "game/race/TopicSetter.h"
 #include "game/race/WarmupManager.h"
+#include "tests/game/RaceTestSupport.h"
 #include "ui/economy/Config.h"
 #include "ui/shell/HCUIManager.h"
-#include "tests/game/RaceTestSupport.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -51,8 +51,8 @@ class ScreenWalkTest : public ::testing::Test {
     fs::path file = dir_ / (name + ".txt");
     std::ofstream(file) << script;
     std::string cmd = prefix_ + env + std::string(GLYPHDASH_BIN_DIR) + "/glyphdash --offline --seed 3 --data-dir " +
-                      (dir_ / ("data-" + name + "-" + size)).string() + " --window " + size + " --script " + file.string() +
-                      " 2>" + (dir_ / "stderr.txt").string();
+                      (dir_ / ("data-" + name + "-" + size)).string() + " --window " + size + " --script " +
+                      file.string() + " 2>" + (dir_ / "stderr.txt").string();
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {};
@@ -182,7 +182,9 @@ TEST_F(ScreenWalkTest, ALongLeaderboardOpensOnThePlayersRowInASmallWindow) {
   std::strftime(date, sizeof date, "%m/%d/%Y", std::gmtime(&local));
   Json players = Json::array();
   for (int i = 0; i < 50; ++i)  // shown 500, 490, ...; the lowest leaves
-    players.push_back({{"username", "Racer" + std::to_string(i)}, {"score", 0.0}, {"targetScore", 2 * (500 - 10 * i)},
+    players.push_back({{"username", "Racer" + std::to_string(i)},
+                       {"score", 0.0},
+                       {"targetScore", 2 * (500 - 10 * i)},
                        {"scoreWithFinalPush", 0.0}});
   const fs::path data = dir_ / "data-long-board-360x640";
   fs::create_directories(data);
