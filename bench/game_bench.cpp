@@ -36,9 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The repository: this file is bench/game_bench.cpp in it (CMake compiles
-// it by its full path).
-fs::path SourceDir() { return fs::path(__FILE__).parent_path().parent_path(); }
+// The repository, as CMake names it: __FILE__ is no help, since a shared
+// compiler cache may give it relative to the build folder.
+fs::path SourceDir() { return fs::path(GLYPHDASH_SOURCE_DIR); }
 
 // The game's own settings and packed data, without an analytics service (a
 // send would make the script runner keep pace with the real clock).

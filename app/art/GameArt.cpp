@@ -16,6 +16,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/race/Podium.h"
 
 using engine::Color;
@@ -246,6 +247,8 @@ void FinishLine(const GameObject& go, std::vector<engine::ArtPart>& out) {
   }
 }
 
+constexpr float kLaneLineWidth = 0.05f;
+
 void TrackFloor(const GameObject& go, std::vector<engine::ArtPart>& out) {
   // The floor, its four lanes in two soft tones with white lines between,
   // and red-and-white kerbs along both sides.
@@ -258,17 +261,14 @@ void TrackFloor(const GameObject& go, std::vector<engine::ArtPart>& out) {
   const Color c{0.36f, 0.40f, 0.62f, 1};
   at.Box({0, 0, 0}, size, c);
   float left = -size.x / 2;
-  // Lanes one wide, centred on the racers' x = -1, 0, 1, 2 (the floor's
-  // centre is at 0.5 and it is five wide).
-  for (int lane = 0; lane < 4; ++lane) {
-    float x = -1.5f + static_cast<float>(lane) - p.x + 0.5f;
+  std::vector<float> lines = GameArt::LaneLines(go);
+  for (float& x : lines) x -= p.x;  // in the floor's own x
+  for (size_t lane = 0; lane + 1 < lines.size(); ++lane) {
     Color tone = lane % 2 ? Shade(c, 1.06f) : Shade(c, 0.97f);
-    at.Box({x, top + 0.002f, 0}, {1.0f, 0.004f, size.z}, tone);
+    at.Box({(lines[lane] + lines[lane + 1]) / 2, top + 0.002f, 0}, {lines[lane + 1] - lines[lane], 0.004f, size.z},
+           tone);
   }
-  for (int line = 0; line <= 4; ++line) {
-    float x = -2.0f + static_cast<float>(line) - p.x + 0.5f;
-    at.Box({x, top + 0.005f, 0}, {0.05f, 0.006f, size.z}, Color{1, 1, 1, 1});
-  }
+  for (float x : lines) at.Box({x, top + 0.005f, 0}, {kLaneLineWidth, 0.006f, size.z}, Color{1, 1, 1, 1});
   int pieces = static_cast<int>(size.z / 1.0f);
   for (int i = 0; i < pieces; ++i) {
     float z = -size.z / 2 + static_cast<float>(i) + 0.5f;
@@ -410,6 +410,39 @@ std::string GameArt::Worn(const GameObject& body, const std::string& group) {
     }
   }
   return "";
+}
+
+std::optional<std::pair<float, float>> GameArt::FloorTextBand(const GameObject& floor) {
+  const engine::Transform* parent = floor.transform()->parent();
+  if (!parent) return std::nullopt;
+  for (const engine::Transform* child : parent->children()) {
+    const GameObject* go = child->gameObject();
+    if (go->name != "Floor Text") continue;
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    // The text lies flat and runs along the track, so its height is across it.
+    const float half = rect->sizeDelta().y * child->lossyScale().y / 2;
+    const float x = child->position().x;
+    return std::make_pair(x - half, x + half);
+  }
+  return std::nullopt;
+}
+
+std::vector<float> GameArt::LaneLines(const GameObject& floor) {
+  // Lanes one wide, centred on the racers' x = -1, 0, 1, 2.
+  const float centre = floor.transform()->position().x;
+  std::vector<float> lines;
+  for (int line = 0; line <= 4; ++line) lines.push_back(centre - 2.0f + static_cast<float>(line));
+  // The sentence printed along the floor must not have a line through its
+  // letters: a line under its band moves just past the band's nearer edge.
+  if (auto band = FloorTextBand(floor)) {
+    constexpr float kClear = 0.06f;
+    const float from = band->first, to = band->second;
+    for (float& x : lines) {
+      if (x > from - kClear && x < to + kClear) x = (x - from < to - x) ? from - kClear : to + kClear;
+    }
+  }
+  return lines;
 }
 
 bool GameArt::DrawObject(const GameObject& go, std::vector<engine::ArtPart>& out) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/ArtBook.h"
@@ -37,6 +39,13 @@ class GameArt : public engine::ArtBook {
   // The name of the active item of a bear's accessory group ("Hats",
   // "Glasses"), or "" when it wears none.
   static std::string Worn(const engine::GameObject& body, const std::string& group);
+
+  // The world x range the floor's sentence covers across the track, if the
+  // floor has one beside it ("Floor Text").
+  static std::optional<std::pair<float, float>> FloorTextBand(const engine::GameObject& floor);
+  // World x of the white lines between the floor's lanes: one unit apart,
+  // none through the floor's sentence.
+  static std::vector<float> LaneLines(const engine::GameObject& floor);
 
   bool DrawObject(const engine::GameObject& object, std::vector<engine::ArtPart>& out) override;
   void DrawScenery(const engine::World& world, std::vector<engine::ArtPart>& out) override;

@@ -23,13 +23,17 @@ InputState& S() {
 
 struct ScreenState {
   int width = 1080, height = 1920;
+  std::optional<Color> backdrop;
 };
 ScreenState& Scr() {
   static ScreenState s;
   return s;
 }
 
-StaticReset reset([] { Input::Reset(); });
+StaticReset reset([] {
+  Input::Reset();
+  Scr().backdrop.reset();
+});
 
 size_t Index(KeyCode k) { return static_cast<size_t>(k); }
 bool IsPrimary(std::string_view button) { return button == "Fire1"; }
@@ -137,6 +141,8 @@ KeyCode Input::KeyForCharacter(std::string_view ch) {
 
 int Screen::width() { return Scr().width; }
 int Screen::height() { return Scr().height; }
+std::optional<Color> Screen::backdrop() { return Scr().backdrop; }
+void Screen::SetBackdrop(std::optional<Color> colour) { Scr().backdrop = colour; }
 void Screen::SetSize(int w, int h) {
   Scr().width = w;
   Scr().height = h;

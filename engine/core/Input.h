@@ -69,6 +69,11 @@ class Screen {
   static int width();
   static int height();
   static void SetSize(int width, int height);
+  // The colour of the window's bars beside the frame while the game shows a
+  // backdrop of its own (the start-up's, from the first frame to the menu);
+  // none: the scene's own colour.
+  static std::optional<Color> backdrop();
+  static void SetBackdrop(std::optional<Color> colour);
 };
 
 }  // namespace engine

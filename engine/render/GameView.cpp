@@ -7,6 +7,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -39,6 +40,7 @@ GameView* GameView::current() { return g_current; }
 Color GameView::BarColour(const World& world) {
   // The bars take the scene's own colour, a shade deeper than its sky, so
   // they read as the edge of the place rather than as a hole in the screen.
+  if (auto backdrop = Screen::backdrop()) return *backdrop;
   auto deeper = [](Color c) { return Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.6f, 1}; };
   for (Camera* c : Camera::allCameras())
     if (c->clearFlags == CameraClearFlags::SolidColor) return deeper(c->backgroundColor);

@@ -208,6 +208,7 @@ void BossFightManager::GetNextLetter() {
     Show(wordBoxCamContainer, false);
     if (AnimationEvents* meteor = currentAnimationEvents.get()) meteor->Stopped();
   }
+  ++wordsTyped;
   GetNewWord(false);
   if (bossAnimator) bossAnimator->Play("Hurt", 0, 0);
   HurtEnemy();

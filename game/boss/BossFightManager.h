@@ -55,6 +55,7 @@ class BossFightManager : public engine::MonoBehaviour {
   std::string currentSentence;
   int letterIndex = 0;
   int attemptsToFindWord = 0;
+  int wordsTyped = 0;  // words finished in this fight (the result screen tells them)
 
   // --- timing ---
   float attackWaitDuration = 0;

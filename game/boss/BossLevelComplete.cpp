@@ -41,12 +41,31 @@ void BossLevelComplete::ShowScreen() {
   if (content) content->SetActive(true);
 }
 
+namespace {
+void SetLabel(engine::Button* button, const std::string& label) {
+  if (!button) return;
+  if (auto* t = button->gameObject()->GetComponentInChildren<engine::Text>(true)) t->text = label;
+}
+}  // namespace
+
+std::string BossLevelComplete::MenuLabel(int secondsLeft) {
+  return secondsLeft > 0 ? "Menu in " + std::to_string(secondsLeft) : "Menu";
+}
+
+std::string BossLevelComplete::WordsLine(int words) {
+  return "You typed " + std::to_string(words) + (words == 1 ? " word" : " words");
+}
+
 void BossLevelComplete::ShowWin(int amountToIncrease) {
   ShowScreen();
   win_ = true;
   if (loseMsg) loseMsg->SetActive(false);
   if (winMsg) winMsg->SetActive(true);
   if (coinsText) coinsText->text = std::to_string(amountToIncrease);
+  const int words = bossFightManager ? bossFightManager->wordsTyped : 0;
+  if (cheerText) cheerText->text = "Great typing! " + WordsLine(words) + ".";
+  SetLabel(retryBtn, "Fight again");
+  SetLabel(bossMenuBtn, MenuLabel(0));
 }
 
 void BossLevelComplete::ShowLose(int healthLeft, int numberOfFights) {
@@ -54,9 +73,11 @@ void BossLevelComplete::ShowLose(int healthLeft, int numberOfFights) {
   win_ = false;
   if (winMsg) winMsg->SetActive(false);
   if (loseMsg) loseMsg->SetActive(true);
+  if (wordsText) wordsText->text = WordsLine(bossFightManager ? bossFightManager->wordsTyped : 0);
   if (healthText) healthText->text = "You took off " + std::to_string(680 - healthLeft) + " health";
   if (numberOfFightsText) numberOfFightsText->text = "This is your " + Ordinal(numberOfFights) + " fight";
   if (health) health->SetSizeDelta({static_cast<float>(healthLeft), health->sizeDelta().y});
+  SetLabel(retryBtn, "Try again");
   if (bossMenuBtn) {
     bossMenuBtn->interactable = false;
     StartCoroutine(EnableMenuButton());
@@ -64,7 +85,12 @@ void BossLevelComplete::ShowLose(int healthLeft, int numberOfFights) {
 }
 
 engine::Routine BossLevelComplete::EnableMenuButton() {
-  co_await engine::WaitForSeconds(2);
+  // The wait shows on the button, so it is never grey without a reason.
+  for (int left = kMenuWaitSeconds; left > 0; --left) {
+    SetLabel(bossMenuBtn, MenuLabel(left));
+    co_await engine::WaitForSeconds(1);
+  }
+  SetLabel(bossMenuBtn, MenuLabel(0));
   if (bossMenuBtn) bossMenuBtn->interactable = true;
 }
 

@@ -25,6 +25,17 @@ class BossLevelComplete : public engine::MonoBehaviour {
   engine::Text* numberOfFightsText = nullptr;
   engine::RectTransform* health = nullptr;
   engine::Button* bossMenuBtn = nullptr;
+  engine::Button* retryBtn = nullptr;
+  engine::Text* cheerText = nullptr;  // under the win's title
+  engine::Text* wordsText = nullptr;  // the words typed in a lost fight
+
+  // How long the menu button waits after a loss (a key still being typed
+  // must not leave the fight's result unread); its label counts down.
+  static constexpr int kMenuWaitSeconds = 2;
+  // "Menu in 2", ..., then "Menu".
+  static std::string MenuLabel(int secondsLeft);
+  // "You typed 1 word" / "You typed 7 words".
+  static std::string WordsLine(int words);
 
   void ShowWin(int amountToIncrease);
   void ShowLose(int healthLeft, int numberOfFights);

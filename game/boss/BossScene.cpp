@@ -178,21 +178,27 @@ void BuildResultScreen(World& w, Transform* ui, BossFightManager* m) {
   screen->content = content;
   Transform* c = content->transform();
 
-  GameObject* win = uikit::Node(w, "Win Message", c, {0, 300}, {800, 400});
-  uikit::Label(w, "Win Title", win->transform(), "You beat the boss!", {0, 120}, {800, 120}, 64);
-  uikit::Picture(w, "Coin Icon", win->transform(), {-120, -60}, {100, 100}, "coin");
-  screen->coinsText = uikit::Label(w, "Coins Text", win->transform(), "0", {60, -60}, {260, 100}, 64);
+  // A win is a moment of its own: a gold trophy, a cheer and the coins.
+  GameObject* win = uikit::Node(w, "Win Message", c, {0, 200}, {800, 700});
+  uikit::Picture(w, "Trophy", win->transform(), {0, 210}, {260, 260}, "trophy_gold");
+  uikit::Label(w, "Win Title", win->transform(), "You beat the boss!", {0, 10}, {800, 120}, 72);
+  screen->cheerText = uikit::Label(w, "Win Cheer", win->transform(), "", {0, -100}, {800, 80}, 48);
+  uikit::Picture(w, "Coin Icon", win->transform(), {-120, -220}, {100, 100}, "coin");
+  screen->coinsText = uikit::Label(w, "Coins Text", win->transform(), "0", {60, -220}, {260, 100}, 64);
   screen->winMsg = win;
 
-  GameObject* lose = uikit::Node(w, "Lose Message", c, {0, 300}, {800, 500});
-  uikit::Label(w, "Lose Title", lose->transform(), "The boss won this time", {0, 180}, {800, 110}, 60);
+  // A loss says what was done and how to go on.
+  GameObject* lose = uikit::Node(w, "Lose Message", c, {0, 200}, {800, 700});
+  uikit::Label(w, "Lose Title", lose->transform(), "The boss won this time", {0, 260}, {800, 110}, 60);
+  screen->wordsText = uikit::Label(w, "Words Text", lose->transform(), "", {0, 140}, {800, 90}, 48);
   screen->healthText = uikit::Label(w, "Health Text", lose->transform(), "", {0, 40}, {800, 90}, 48);
   screen->numberOfFightsText = uikit::Label(w, "Fights Text", lose->transform(), "", {0, -60}, {800, 90}, 48);
-  GameObject* bar = uikit::Node(w, "Health Bar", lose->transform(), {-340, -180}, {680, 50});
+  GameObject* bar = uikit::Node(w, "Health Bar", lose->transform(), {-340, -170}, {680, 50});
   auto* barRect = engine::RectTransform::Ensure(bar);
   barRect->SetPivot({0, 0.5f});
   bar->AddComponent<engine::Image>()->color = {0.85f, 0.15f, 0.15f, 1};
   screen->health = barRect;
+  uikit::Label(w, "Health Bar Caption", lose->transform(), "Boss health left", {0, -240}, {800, 70}, 40);
   screen->loseMsg = lose;
 
   screen->bossMenuBtn =
@@ -200,6 +206,7 @@ void BuildResultScreen(World& w, Transform* ui, BossFightManager* m) {
   engine::KeyShortcut::Add(screen->bossMenuBtn->gameObject(), {engine::KeyCode::Escape});
   auto* retry = uikit::MakeButton(w, "Retry", c, "Fight again", {200, -420}, {340, 140}, [screen] { screen->Retry(); });
   engine::KeyShortcut::Add(retry->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space});
+  screen->retryBtn = retry;
 
   screen->bg->SetActive(false);
   content->SetActive(false);

@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
+#include "game/content/CoinReasons.h"
 #include "game/content/ContentSheet.h"
 #include "game/content/DebugDropdown.h"
 #include "game/content/EconomyReport.h"
@@ -45,6 +46,8 @@ engine::StaticReset APIManager::staticReset([] {
   Instance = nullptr;
   recentRequests.clear();
   coinsWon.clear();
+  lastCoinReasons.clear();
+  coinReasonsMade = 0;
   xpInFlight = 0;
   xpGainsOnTheirWay = 0;
   xpReportsOnTheirWay.clear();
@@ -71,13 +74,6 @@ std::optional<int> IntMember(const Json& object, const char* key) {
 }
 
 PersistentData PlainFiles() { return PersistentData(std::make_shared<FileManager>()); }
-
-const Json& MemberOf(const Json& object, const std::string& key) {
-  static const Json none;
-  if (!object.is_object()) return none;
-  auto it = object.find(key);
-  return it == object.end() ? none : *it;
-}
 
 void RegisterInspectorKeys() {
   static bool registered = false;
@@ -656,6 +652,12 @@ void APIManager::CoinRequestEndOfBoss(int bossAttempts) {
 void APIManager::MakeRequest(const std::string& json, const std::string& gameState, bool isCorrectAnswer,
                              int bossAttempts, const std::string& inputSentence, const std::vector<bool>& inputResults,
                              const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount) {
+  if (gameState == "endOfLevel" || gameState == "endOfTournament") {
+    // The same tables as the coins themselves, so the lines add up to them.
+    lastCoinReasons = CoinReasons::For(Json::parse(Config::gameConfigJson, nullptr, false), gameState, isCorrectAnswer,
+                                       inputSentence, inputResults, levelEndRank, tournamentEndRank, wpmCount);
+    ++coinReasonsMade;
+  }
   if (HCUIManager::IsOfflineVersion) {
     Remember(json);
     MakeOfflineRequest(json, gameState, isCorrectAnswer, bossAttempts, inputSentence, inputResults, levelEndRank,
@@ -769,56 +771,9 @@ int APIManager::OfflineCoins(const Json& config, const std::string& gameState, b
                              const std::string& inputSentence, const std::vector<bool>& inputResults,
                              const std::string& levelEndRank, const std::string& tournamentEndRank, int wpmCount) {
   long long k = 0;
-  if (gameState == "endOfQuestion") {
-    k = IntAt(MemberOf(config, "question_reward"), isCorrectAnswer ? "correct" : "wrong");
-  } else if (gameState == "endOfLevel" || gameState == "endOfTournament") {
-    if (!levelEndRank.empty()) k = IntAt(MemberOf(config, "level_rank_reward"), levelEndRank);
-    const auto chars = engine::text::CodePoints(inputSentence);
-    const size_t n = chars.size();
-    if (inputResults.size() == n && n > 0) {
-      // Every position earns B per correct letter so far; a run of correct
-      // words earns a bonus when a wrong letter ends it or it reaches the end.
-      const long long b = IntAt(MemberOf(config, "character_input_reward"), "consecutive_words_bonus");
-      long long c = 0, j = 0;
-      bool r = false;
-      for (size_t i = 0; i < n; ++i) {
-        if (inputResults[i]) {
-          c += 1;
-          if (r && chars[i] == " ") {
-            j += 1;
-          } else if (i == n - 1 && r) {
-            if (j >= 1) {
-              k += b * j;
-              j = 0;
-            } else {
-              j = 1;
-            }
-          } else {
-            r = true;
-          }
-        } else {
-          if (j >= 2) {
-            k += b * (j - 1);
-            j = 0;
-          }
-          r = false;
-        }
-        k += b * c;
-      }
-    }
-    if (gameState == "endOfTournament") {
-      if (!levelEndRank.empty()) k += IntAt(MemberOf(config, "tournament_rank_reward"), tournamentEndRank);
-      const Json& table = MemberOf(config, "wpm_reward");
-      if (table.is_array()) {
-        for (const auto& entry : table) {
-          if (IntAt(entry, "greater_than") < wpmCount) {
-            k += IntAt(entry, "coins");
-            break;
-          }
-        }
-      }
-    }
-  }
+  for (const CoinReason& line : CoinReasons::For(config, gameState, isCorrectAnswer, inputSentence, inputResults,
+                                                 levelEndRank, tournamentEndRank, wpmCount))
+    k += line.amount;
   return static_cast<int>(std::clamp<long long>(k, INT32_MIN, INT32_MAX));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Task.h"
+#include "game/content/CoinReasons.h"
 #include "game/content/EconomyReport.h"
 #include "game/content/ParsedConfigData.h"
 #include "game/content/SingleLineData.h"
@@ -218,6 +219,10 @@ class APIManager : public engine::MonoBehaviour {
   // JSON bodies of the scoring records built, newest last (inspector).
   static const std::deque<std::string>& RecentRequests() { return recentRequests; }
   static const std::vector<int>& CoinsWon() { return coinsWon; }
+  // The newest race's (or tournament's) coins line by line, and how many
+  // such reports were made: the results count the lines up.
+  static const std::vector<CoinReason>& LastCoinReasons() { return lastCoinReasons; }
+  static int CoinReasonsMade() { return coinReasonsMade; }
 
  private:
   void LoadData(const std::function<void()>& callback);
@@ -257,6 +262,8 @@ class APIManager : public engine::MonoBehaviour {
 
   static inline std::deque<std::string> recentRequests;
   static inline std::vector<int> coinsWon;
+  static inline std::vector<CoinReason> lastCoinReasons;
+  static inline int coinReasonsMade = 0;
   // Of the pending XP, what requests on their way carry (memory only: after
   // a restart everything pending goes out again).
   static inline int xpInFlight = 0;

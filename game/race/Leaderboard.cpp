@@ -60,7 +60,14 @@ void RegisterInspectorKey() {
     for (const auto& entry : board->usernamesAndScoresWithPlayer) {
       rows.push_back({{"place", place++}, {"username", entry.username}, {"score", static_cast<int>(entry.score)}});
     }
+    // The places of the rows in view (1 = the first row).
+    Json inView = Json::array();
+    const auto& objects = board->RowObjects();
+    for (size_t k = 0; k < objects.size(); ++k) {
+      if (objects[k] && objects[k]->activeInHierarchy()) inView.push_back(static_cast<int>(k) + 1);
+    }
     return {{"rows", rows},
+            {"inView", inView},
             {"timer", board->leaderboardText ? board->leaderboardText->text : std::string()},
             {"claimShown", board->claimPopup && board->claimPopup->activeInHierarchy()},
             {"shown", board->leaderboard && board->leaderboard->activeInHierarchy()},
@@ -246,7 +253,10 @@ void Leaderboard::AddUser() {
     rows_.push_back(row);
     ++place;
   }
-  if (leaderboardShow) leaderboardShow->players = rows_;
+  if (leaderboardShow) {
+    leaderboardShow->players = rows_;
+    leaderboardShow->FocusOn(playerIndex_);
+  }
   engine::Debug::Log(std::to_string(static_cast<int>(leaderboardData.usernamesAndScores.size()) - 1) +
                      " - this many users scores stored");
 }

@@ -68,6 +68,8 @@ class Leaderboard : public engine::MonoBehaviour {
   std::vector<UsernameAndScore>& usernamesAndScores() { return leaderboardData.usernamesAndScores; }
   // The index of the player's line in the shown list, or -1.
   int PlayerIndex() const { return playerIndex_; }
+  // The shown rows' objects, in place order.
+  const std::vector<engine::GameObject*>& RowObjects() const { return rows_; }
   // "MM/DD/YYYY" of a local date.
   static std::string FormatDate(const engine::LocalDateTime& local);
 

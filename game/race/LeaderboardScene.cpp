@@ -17,6 +17,10 @@
 using engine::Color;
 using engine::GameObject;
 
+namespace {
+constexpr int kShownRows = 20;
+}  // namespace
+
 Leaderboard* BuildLeaderboard(engine::World& w, engine::Transform* canvas) {
   // Its own canvas, above the app controller's menu screens.
   auto* root = uikit::MakeCanvas(w, "Tournament Leaderboard", 30)->gameObject();
@@ -26,7 +30,8 @@ Leaderboard* BuildLeaderboard(engine::World& w, engine::Transform* canvas) {
       uikit::Panel(w, "Leaderboard Panel", root->transform(), Color{0.1f, 0.12f, 0.3f, 0.95f}, true)->gameObject();
   uikit::Label(w, "Leaderboard Title", panel->transform(), "Daily Leaderboard", {0, 820}, {900, 110}, 64);
   board->leaderboardText = uikit::Label(w, "Leaderboard Timer", panel->transform(), "", {0, 720}, {900, 80}, 48);
-  auto* container = uikit::Node(w, "Leaderboard Rows", panel->transform(), {0, -40}, {960, 1400});
+  // Room for kShownRows rows of 62 and their spacing of 4.
+  auto* container = uikit::Node(w, "Leaderboard Rows", panel->transform(), {0, -20}, {960, 1320});
   auto* layout = container->AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 4;
   // Rows stack from the top at their own height: as the rows come up one by
@@ -48,6 +53,19 @@ Leaderboard* BuildLeaderboard(engine::World& w, engine::Transform* canvas) {
   auto* close = uikit::MakeButton(w, "Leaderboard Close", panel->transform(), "Close", {0, -850}, {360, 120},
                                   [board] { board->ToggleLeaderboard(); });
   engine::KeyShortcut::Add(close->gameObject(), {engine::KeyCode::Return, engine::KeyCode::Space, engine::KeyCode::Escape});
+  // A board longer than the panel scrolls; it opens on the player's row.
+  LeaderboardShow* show = board->leaderboardShow;
+  show->visible = kShownRows;
+  auto* up = uikit::MakeButton(w, "Leaderboard Up", panel->transform(), "Up", {-350, -850}, {240, 120},
+                               [show] { show->ScrollBy(-(kShownRows - 2)); });
+  engine::KeyShortcut::Add(up->gameObject(), {engine::KeyCode::UpArrow});
+  auto* down = uikit::MakeButton(w, "Leaderboard Down", panel->transform(), "Down", {350, -850}, {240, 120},
+                                 [show] { show->ScrollBy(kShownRows - 2); });
+  engine::KeyShortcut::Add(down->gameObject(), {engine::KeyCode::DownArrow});
+  up->gameObject()->SetActive(false);
+  down->gameObject()->SetActive(false);
+  show->upButton = up->gameObject();
+  show->downButton = down->gameObject();
   panel->SetActive(false);
   board->leaderboard = panel;
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 void LeaderboardTag::SetTextboxes() {
@@ -19,4 +21,9 @@ void LeaderboardTag::HighlightUser() {
   for (engine::Text* t : {placeText, usernameText, scoreText}) {
     if (t) t->color = green;
   }
+  // A band behind the row, so the child finds it at a glance in a long list.
+  auto* band = gameObject()->GetComponent<engine::Image>();
+  if (!band) band = gameObject()->AddComponent<engine::Image>();
+  band->color = {0.2f, 0.3f, 0.6f, 1};
+  band->raycastTarget = false;
 }

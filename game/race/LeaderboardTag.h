@@ -19,6 +19,6 @@ class LeaderboardTag : public engine::MonoBehaviour {
 
   // "#3", the name, the score with at least three digits (007).
   void SetTextboxes();
-  // The player's own row is green.
+  // The player's own row is green, on a band of its own.
   void HighlightUser();
 };

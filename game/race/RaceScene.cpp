@@ -38,6 +38,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/content/PopupQA.h"
 #include "game/race/CameraFollowMain.h"
+#include "game/race/CoinCountUp.h"
 #include "game/race/CountdownHandler.h"
 #include "game/race/EnemyAI.h"
 #include "game/race/RaceSoundCues.h"
@@ -50,6 +51,7 @@
 #include "game/race/PlayerManager.h"
 #include "game/race/PlayerName.h"
 #include "game/race/Podium.h"
+#include "game/race/PodiumBoard.h"
 #include "game/race/RaceData.h"
 #include "game/race/RaceResults.h"
 #include "ui/economy/ShopScreen.h"
@@ -524,6 +526,8 @@ void Build(World& w) {
   fakeKeyboard->SetActive(false);
   gm->fakeKeyboard = fakeKeyboard;
   SentencePanel::Build(ui->gameObject(), gm, fakeKeyboard);
+  PodiumBoard::Build(ui->gameObject(), gm);
+  CoinCountUp::Build(ui->gameObject(), gm);
 
   // Up at the side of the top bar, clear of the racers and the sentence.
   auto* keyboardButton = uikit::MakeButton(w, "Keyboard", ui, "Keyboard", {390, 660}, {260, 110},
@@ -575,6 +579,24 @@ Json RaceJson() {
   auto* caption = w->FindObjectOfType<TopicSetter>(true);
   j["caption"] = caption && caption->topic ? caption->topic->text : "";
   j["podiumDisplayed"] = gm->podiumDisplayed;
+  if (auto* board = w->FindObjectOfType<PodiumBoard>(true); board && board->board) {
+    Json lines = Json::array();
+    for (size_t k = 0; k < board->places.size(); ++k) {
+      auto textOf = [](const engine::Text* t) { return t ? t->text : std::string(); };
+      lines.push_back({{"place", textOf(board->places[k])},
+                       {"name", k < board->names.size() ? textOf(board->names[k]) : ""},
+                       {"points", k < board->points.size() ? textOf(board->points[k]) : ""}});
+    }
+    j["podiumBoard"] = {{"shown", board->board->activeInHierarchy()}, {"lines", lines}};
+  }
+  if (auto* coins = w->FindObjectOfType<CoinCountUp>(true)) {
+    Json lines = Json::array();
+    for (size_t k = 0; k < coins->reasons.size(); ++k) {
+      if (coins->reasons[k]->gameObject()->activeInHierarchy())
+        lines.push_back(coins->reasons[k]->text + " " + coins->amounts[k]->text);
+    }
+    j["coinsEarned"] = lines;
+  }
   j["exited"] = gm->exited;
   auto* kb = engine::TouchScreenKeyboard::instance();
   j["keyboardText"] = kb ? kb->text : "";

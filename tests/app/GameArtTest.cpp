@@ -113,6 +113,25 @@ TEST_F(GameArtTest, KnowsTheRaceScenesObjects) {
   EXPECT_EQ(GameArt::KindOf(*racerBody->gameObject()), ArtKind::Bear);
 }
 
+// The sentence printed along the floor reads without a lane line through it;
+// the lines stay between the racers.
+TEST_F(GameArtTest, NoLaneLineRunsThroughTheFloorText) {
+  BuildRaceScene(*world);
+  GameObject* floor = Named("Track Floor");
+  auto band = GameArt::FloorTextBand(*floor);
+  ASSERT_TRUE(band.has_value());
+  auto lines = GameArt::LaneLines(*floor);
+  ASSERT_EQ(lines.size(), 5u);
+  const float racers[] = {-1, 0, 1, 2};
+  for (size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_TRUE(lines[k] < band->first || lines[k] > band->second) << "line " << k << " at " << lines[k];
+    if (k < 4) {
+      EXPECT_LT(lines[k], racers[k]) << "racer " << k << " runs right of line " << k;
+      EXPECT_GT(lines[k + 1], racers[k]) << "and left of the next";
+    }
+  }
+}
+
 TEST_F(GameArtTest, KnowsTheBossScenesObjects) {
   BuildBossScene(*world);
   EXPECT_EQ(GameArt::KindOf(*Named("Boss")), ArtKind::FireElemental);

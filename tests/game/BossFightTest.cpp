@@ -116,6 +116,10 @@ TEST_F(BossTest, AStrikeOfAHundredAndFiftyBeatsABossAtAHundred) {
   float health = m->bossHealth;
   TypeWord();
   EXPECT_EQ(m->bossHealth, health);
+  // The win's moment: the words of the fight, the menu open at once.
+  m->bossLevelComplete->ShowWin(0);
+  EXPECT_EQ(m->bossLevelComplete->cheerText->text, "Great typing! You typed 1 word.");
+  EXPECT_TRUE(m->bossLevelComplete->bossMenuBtn->interactable);
 }
 
 TEST_F(BossTest, WrongKeysBringTheNextAttackCloser) {
@@ -183,9 +187,18 @@ TEST_F(BossTest, LosingKeepsTheBossHealthAndTheLoseScreenCountsTheFight) {
   EXPECT_EQ(m->bossLevelComplete->numberOfFightsText->text, "This is your 2nd fight");
   EXPECT_EQ(m->bossLevelComplete->health->sizeDelta().x, 420);
   EXPECT_FALSE(m->tapToContinue->activeSelf());
+  // What was done, how to go on, and why the menu waits.
+  EXPECT_EQ(m->bossLevelComplete->wordsText->text, "You typed 0 words");
+  auto label = [](engine::Button* b) { return b->gameObject()->GetComponentInChildren<engine::Text>(true)->text; };
+  EXPECT_EQ(label(m->bossLevelComplete->retryBtn), "Try again");
   EXPECT_FALSE(m->bossLevelComplete->bossMenuBtn->interactable);
-  Seconds(2.1);
+  EXPECT_EQ(label(m->bossLevelComplete->bossMenuBtn), "Menu in 2");
+  Seconds(1.05);
+  EXPECT_FALSE(m->bossLevelComplete->bossMenuBtn->interactable);
+  EXPECT_EQ(label(m->bossLevelComplete->bossMenuBtn), "Menu in 1");
+  Seconds(1.05);
   EXPECT_TRUE(m->bossLevelComplete->bossMenuBtn->interactable);
+  EXPECT_EQ(label(m->bossLevelComplete->bossMenuBtn), "Menu");
 
   // The next fight starts where this one ended.
   m->bossLevelComplete->Retry();

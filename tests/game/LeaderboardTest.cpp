@@ -9,8 +9,11 @@
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/WallClock.h"
 #include "engine/script/Inspector.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/race/Leaderboard.h"
+#include "game/race/LeaderboardShow.h"
+#include "game/race/LeaderboardTag.h"
 #include "game/race/PlayerData.h"
 #include "game/race/PlayerManager.h"
 #include "tests/game/ShellTestSupport.h"
@@ -164,6 +167,46 @@ TEST_F(LeaderboardTest, TheMenuButtonOpensTheRowsOneByOne) {
   EXPECT_EQ(shownRows(), 1);
   Seconds(0.7);
   EXPECT_EQ(shownRows(), 2);
+}
+
+TEST_F(LeaderboardTest, ALongBoardOpensOnThePlayersRowFarDownAndScrolls) {
+  // 50 generated players shown 500, 490, ... 10 at 13:00 (the lowest
+  // leaves), the player's 115 places it 40th of 50.
+  LeaderboardData data;
+  data.date = "01/15/2027";
+  for (int i = 0; i < 50; ++i) {
+    UsernameAndScore p;
+    p.username = "Racer" + std::to_string(i);
+    p.targetScore = 2 * (500 - 10 * i);
+    data.usernamesAndScores.push_back(p);
+  }
+  files.Save(data, Leaderboard::TournamentLeaderboardDataSaveId);
+  SavePlayer("Sam", 115);
+  At(Day(13));
+  EnterMenu();
+  ASSERT_EQ(Rows().size(), 50u);
+  ASSERT_EQ(Board()->PlayerIndex(), 39);
+  ASSERT_TRUE(Click("Leaderboard"));
+  Seconds(LeaderboardShow::kRowInterval * 21);
+  auto rows = Board()->leaderboardContainer->children();
+  auto shown = [&](size_t k) { return rows[k]->gameObject()->activeSelf(); };
+  auto* own = rows[39]->gameObject()->GetComponent<LeaderboardTag>();
+  EXPECT_TRUE(shown(39)) << "the player's own row is in view";
+  EXPECT_EQ(own->placeText->text, "#40");
+  EXPECT_EQ(own->usernameText->color.g, 1.0f) << "and highlighted";
+  int inView = 0;
+  for (size_t k = 0; k < rows.size(); ++k) inView += shown(k) ? 1 : 0;
+  EXPECT_EQ(inView, 20) << "as many rows as the panel holds";
+  EXPECT_FALSE(shown(0));
+  EXPECT_FALSE(shown(49));
+  // Down shows the last rows; Up goes back to the top.
+  ASSERT_TRUE(Click("Leaderboard Down"));
+  EXPECT_TRUE(shown(49));
+  EXPECT_FALSE(engine::EventSystem::FindClickable("Leaderboard Down").target) << "nothing more below";
+  ASSERT_TRUE(Click("Leaderboard Up"));
+  ASSERT_TRUE(Click("Leaderboard Up"));
+  EXPECT_TRUE(shown(0));
+  EXPECT_FALSE(shown(39));
 }
 
 TEST_F(LeaderboardTest, APlayerWithoutANameShowsAsYouAndStillWins) {

@@ -3,6 +3,7 @@
 #include "common/persistence/PrefsManager.h"
 #include "engine/core/Files.h"
 #include "engine/script/Inspector.h"
+#include "game/content/CoinReasons.h"
 #include "game/race/TournamentManager.h"
 #include "tests/game/ContentTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -77,6 +78,24 @@ TEST(OfflineCoins, FollowTheRewardTables) {
                                          c.tournamentRank, c.wpm);
     EXPECT_EQ(coins, c.coins);
   }
+}
+
+TEST(OfflineCoins, TheReasonsShownAddUpToTheCoinsAndNameThePlaces) {
+  const Json config = ExampleConfig(1);
+  auto lines = CoinReasons::For(config, "endOfTournament", false, "ab cdef", All(7), "rank_2", "rank_1", 35);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].reason, "2nd place");
+  EXPECT_EQ(lines[0].amount, 7);
+  EXPECT_EQ(lines[1].reason, "Letters typed right");
+  EXPECT_EQ(lines[1].amount, 29);
+  EXPECT_EQ(lines[2].reason, "Tournament 1st place");
+  EXPECT_EQ(lines[2].amount, 50);
+  EXPECT_EQ(lines[3].reason, "Speed over 30 WPM");
+  EXPECT_EQ(lines[3].amount, 20);
+  EXPECT_EQ(APIManager::OfflineCoins(config, "endOfTournament", false, "ab cdef", All(7), "rank_2", "rank_1", 35),
+            7 + 29 + 50 + 20);
+  // A line worth nothing is not shown.
+  EXPECT_TRUE(CoinReasons::For(ExampleConfig(0), "endOfLevel", false, "ab", All(2), "", "", 0).empty());
 }
 
 TEST(OfflineCoins, AMissingTableGivesNothingForIt) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/web/ScriptedTransport.h"
 #include "engine/web/WebSystem.h"
 #include "tests/game/ShellTestSupport.h"
 #include "ui/shell/HCUIManager.h"
+#include "ui/shell/StartUpBackdrop.h"
 
 namespace {
 
@@ -53,6 +55,31 @@ TEST_F(StartUpStepsTest, ARefusedAnonymousSignInOffersTryAgainAsItsAnswerComes) 
   EXPECT_TRUE(hc()->waitingForRetry());
   EXPECT_EQ(LoadingText(), "Authenticating...");
   EXPECT_FALSE(hc()->startUpDone());
+}
+
+// From the first frame to the menu the window keeps one colour: the splash,
+// the loading screen and the bars beside them; a failure says in a child's
+// words what to do.
+TEST_F(StartUpStepsTest, TheStartUpKeepsOneColourAndAFailureSaysWhatToDo) {
+  world->LoadSceneNow("splash");
+  Frames(1);
+  ASSERT_TRUE(engine::Screen::backdrop().has_value());
+  EXPECT_EQ(*engine::Screen::backdrop(), StartUpBackdrop::kColour);
+  transport->EnqueuePost(kSignInUrl, Answer::Json(R"({"error":true,"message":"Down"})", 503));
+  EnterMenu();
+  ASSERT_TRUE(UntilSent(kSignInUrl));
+  Frames(2);
+  ASSERT_TRUE(hc()->waitingForRetry());
+  ASSERT_TRUE(engine::Screen::backdrop().has_value()) << "the loading screen keeps the colour";
+  EXPECT_EQ(*engine::Screen::backdrop(), StartUpBackdrop::kColour);
+  auto* hint = world->Find("Try Again Hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->activeInHierarchy());
+  EXPECT_EQ(hint->GetComponent<engine::Text>()->text,
+            "Can't reach the game server. Check the internet and press Try again.");
+  // Once the loading screen goes, the menu's scene gives the bars their colour.
+  hc()->loadingScreen->SetActive(false);
+  EXPECT_FALSE(engine::Screen::backdrop().has_value());
 }
 
 TEST_F(StartUpStepsTest, ARefusedConfigurationOffersTryAgainWithItsReason) {

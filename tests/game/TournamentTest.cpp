@@ -7,12 +7,17 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
+#include "game/content/APIManager.h"
 #include "game/content/PopupQA.h"
+#include "game/race/CoinCountUp.h"
 #include "game/race/MatchUI.h"
 #include "game/race/Podium.h"
+#include "game/race/PodiumBoard.h"
 #include "game/race/TopicSetter.h"
 #include "game/race/WarmupManager.h"
 #include "tests/game/RaceTestSupport.h"
+#include "ui/economy/Config.h"
+#include "ui/shell/HCUIManager.h"
 
 namespace {
 
@@ -120,6 +125,19 @@ TEST_F(TournamentTest, FourRacesPlacedFirstSecondFirstFourth) {
   EXPECT_NE(body.find("\"game_state\":\"endOfTournament\""), std::string::npos);
   EXPECT_NE(body.find("\"tournament_end_rank\":\"rank_" + std::to_string(s + 1) + "\""), std::string::npos);
 
+  // The podium framed: places on the blocks, names and points above them;
+  // the player without a name reads "You", in a colour of its own.
+  auto* board = world->FindObjectOfType<PodiumBoard>(true);
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->board->activeInHierarchy());
+  for (size_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(board->places[n]->text, PodiumBoard::PlaceName(static_cast<int>(n) + 1));
+    EXPECT_EQ(board->points[n]->text, PodiumBoard::PointsText(GameManager::finalStandings[n].second));
+    EXPECT_EQ(board->names[n]->text, names[n].empty() ? "You" : names[n]);
+  }
+  EXPECT_EQ(board->places[3]->text.substr(0, 3), "4th");
+  if (s < 3) EXPECT_NE(board->names[static_cast<size_t>(s)]->color.b, 1.0f) << "the player's own name stands out";
+
   // The podiums rise to heights by standing, the winner's last; the bears
   // ride on them.
   Seconds(1.0);
@@ -139,6 +157,48 @@ TEST_F(TournamentTest, FourRacesPlacedFirstSecondFirstFourth) {
   Tap();
   EXPECT_EQ(world->activeScene(), "Reset");
   EXPECT_EQ(TournamentManager::Instance, nullptr);
+}
+
+// The coins a race earned count up under its results with their reasons,
+// from the same tables that paid them, to the amount paid.
+TEST_F(TournamentTest, TheRacesCoinsCountUpWithTheirReasonsToWhatWasPaid) {
+  Orvane::Common::UI::HCUIManager::IsOfflineVersion = true;
+  Orvane::Common::UI::Config::gameConfigJson =
+      R"({"level_rank_reward": {"rank_1": 1000, "rank_2": 700},
+          "character_input_reward": {"consecutive_words_bonus": 1}})";
+  pm->hasCompletedTutorial = true;
+  UseSentences({"ab cd", "ef gh", "ij", "kl mn"}, false);
+  EnterRace(false);
+  Pace({kSlow, kSlow, kSlow});
+  UntilStarted();
+  FinishRace();
+  ASSERT_FALSE(APIManager::CoinsWon().empty());
+  const int paid = APIManager::CoinsWon().back();
+  auto* count = world->FindObjectOfType<CoinCountUp>(true);
+  ASSERT_NE(count, nullptr);
+  ASSERT_EQ(count->Lines().size(), 3u);  // the place, the typing, the total
+  EXPECT_EQ(count->Lines()[0].reason, "1st place");
+  EXPECT_EQ(count->Lines()[0].amount, 1000);
+  EXPECT_EQ(count->Lines()[2].reason, "Total");
+  EXPECT_EQ(count->Lines()[2].amount, paid);
+  // Half-way through the first line it is counting, the later ones not there yet.
+  Seconds(CoinCountUp::kSecondsPerLine / 2);
+  ASSERT_TRUE(count->panel->activeInHierarchy());
+  const int halfWay = std::stoi(count->amounts[0]->text.substr(1));
+  EXPECT_GT(halfWay, 0);
+  EXPECT_LT(halfWay, 1000);
+  EXPECT_FALSE(count->reasons[2]->gameObject()->activeSelf());
+  Seconds(CoinCountUp::kSecondsPerLine * 3);
+  EXPECT_TRUE(count->Done());
+  EXPECT_EQ(count->reasons[0]->text, "1st place");
+  EXPECT_EQ(count->amounts[0]->text, "+1000");
+  EXPECT_EQ(count->reasons[2]->text, "Total");
+  EXPECT_EQ(count->amounts[2]->text, "+" + std::to_string(paid));
+  // The question after the race has the screen to itself.
+  Tap();
+  ASSERT_TRUE(gm->popupQuestion->activeInHierarchy());
+  Frames(1);
+  EXPECT_FALSE(count->panel->activeInHierarchy());
 }
 
 // Mended: a subject picked in the debug lists raced row 0 again and again

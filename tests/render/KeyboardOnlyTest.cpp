@@ -53,6 +53,17 @@ std::string KeyboardOnlyScript() {
        "wait 2\n"
        "audit podium\n"
        "dump\n"
+       // The same podium in a landscape and a small window.
+       "window 1280x720\n"
+       "wait 0.5\n"
+       "audit podium-1280x720\n"
+       "dump\n"
+       "window 360x640\n"
+       "wait 0.5\n"
+       "audit podium-360x640\n"
+       "dump\n"
+       "window 540x960\n"
+       "wait 0.3\n"
        "key return\n"
        "until /scene \"Menu\" 30\n"
        "dump\n";
@@ -88,12 +99,29 @@ TEST(KeyboardOnly, AWarmUpAndATournamentArePlayedWithKeysAlone) {
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty() && line[0] == '{') dumps.push_back(Json::parse(line, nullptr, false));
-  ASSERT_EQ(dumps.size(), 2u);
+  ASSERT_EQ(dumps.size(), 4u);
   const Json& podium = dumps[0];
   EXPECT_EQ(podium["tournament"]["wpm"].size(), 4u) << "four races were played";
-  EXPECT_EQ(podium["tournament"]["standings"].size(), 4u);
-  for (const auto& f : podium["render"]["audit"]["findings"]) ADD_FAILURE() << "podium: " << f.get<std::string>();
-  EXPECT_EQ(dumps[1]["scene"], "Menu") << "the tournament ends back on the menu";
+  ASSERT_EQ(podium["tournament"]["standings"].size(), 4u);
+  // The podium framed with places, names and points, inside the window and
+  // clear of everything else at every size.
+  for (size_t d = 0; d < 3; ++d) {
+    const Json& at = dumps[d];
+    SCOPED_TRACE(at["render"]["audit"]["label"].get<std::string>());
+    const Json& board = at["race"]["podiumBoard"];
+    ASSERT_TRUE(board["shown"].get<bool>());
+    const char* places[] = {"1st", "2nd", "3rd"};
+    for (size_t k = 0; k < 3; ++k) {
+      const Json& standing = podium["tournament"]["standings"][k];
+      EXPECT_EQ(board["lines"][k]["place"], places[k]);
+      EXPECT_FALSE(board["lines"][k]["name"].get<std::string>().empty());
+      EXPECT_EQ(board["lines"][k]["points"], std::to_string(standing["points"].get<int>()) + " points");
+    }
+    EXPECT_NE(board["lines"][3]["place"].get<std::string>().find("4th"), std::string::npos);
+    EXPECT_GT(at["render"]["audit"]["items"].get<int>(), 0);
+    for (const auto& f : at["render"]["audit"]["findings"]) ADD_FAILURE() << f.get<std::string>();
+  }
+  EXPECT_EQ(dumps[3]["scene"], "Menu") << "the tournament ends back on the menu";
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 // itself, so a screen added behind a new button is walked too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -24,8 +27,7 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-// One test a window size, so that the three walks run side by side.
-class ScreenWalkTest : public ::testing::TestWithParam<const char*> {
+class ScreenWalk : public ::testing::Test {
  protected:
   void SetUp() override {
     if (auto xvfb = engine::platform::ChildProcess::FindProgram("xvfb-run")) {
@@ -42,12 +44,13 @@ class ScreenWalkTest : public ::testing::TestWithParam<const char*> {
   }
   // The audits of one windowed run, in order, each from a fresh data folder. Seed 3 makes the spinner land
   // on a topic, so the flow reaches a tournament race.
-  std::vector<Json> Run(const std::string& name, const std::string& size, const std::string& script, int* code) {
+  std::vector<Json> Run(const std::string& name, const std::string& size, const std::string& script, int* code,
+                        const std::string& env = "") {
     fs::path file = dir_ / (name + ".txt");
     std::ofstream(file) << script;
-    std::string cmd = prefix_ + std::string(GLYPHDASH_BIN_DIR) + "/glyphdash --offline --seed 3 --data-dir " +
-                      (dir_ / ("data-" + name + "-" + size)).string() + " --window " + size + " --script " + file.string() +
-                      " 2>" + (dir_ / "stderr.txt").string();
+    std::string cmd = prefix_ + env + std::string(GLYPHDASH_BIN_DIR) + "/glyphdash --offline --seed 3 --data-dir " +
+                      (dir_ / ("data-" + name + "-" + size)).string() + " --window " + size + " --script " +
+                      file.string() + " 2>" + (dir_ / "stderr.txt").string();
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {};
@@ -56,11 +59,15 @@ class ScreenWalkTest : public ::testing::TestWithParam<const char*> {
     int status = pclose(p);
     *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::vector<Json> audits;
+    dumps_.clear();
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
       if (line.empty() || line[0] != '{') continue;
       Json j = Json::parse(line, nullptr, false);
-      if (!j.is_discarded() && j["render"].contains("audit")) audits.push_back(j["render"]["audit"]);
+      if (!j.is_discarded() && j["render"].contains("audit")) {
+        audits.push_back(j["render"]["audit"]);
+        dumps_.push_back(j);
+      }
     }
     return audits;
   }
@@ -80,7 +87,11 @@ class ScreenWalkTest : public ::testing::TestWithParam<const char*> {
 
   std::string prefix_;
   fs::path dir_;
+  std::vector<Json> dumps_;  // the whole dumps of the last run's audits
 };
+
+// One test a window size, so that the three walks run side by side.
+class ScreenWalkTest : public ScreenWalk, public ::testing::WithParamInterface<const char*> {};
 
 constexpr const char* kMenu = "until /menu/playInteractable true 20\nwait 0.5\n";
 
@@ -162,5 +173,45 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenWalkTest, ::testing::Values("540x960
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return "w" + std::string(info.param);
                          });
+
+// A child far down a long board (40th of 50) in the small window: the
+// board opens on its row, and the rows in view overlap nothing.
+TEST_F(ScreenWalk, ALongLeaderboardOpensOnThePlayersRowInASmallWindow) {
+  // The game's local time made 13:00-13:59 whatever the machine's hour, so
+  // the generated players' scores are known: half their targets.
+  const std::time_t now = std::time(nullptr);
+  const std::tm utc = *std::gmtime(&now);
+  const int offset = 13 - utc.tm_hour;  // -10 to 13: an Etc/GMT zone exists for each
+  const std::string zone = std::string("Etc/GMT") + (offset > 0 ? "-" : "+") + std::to_string(std::abs(offset));
+  const std::time_t local = now + offset * 3600;
+  char date[16];
+  std::strftime(date, sizeof date, "%m/%d/%Y", std::gmtime(&local));
+  Json players = Json::array();
+  for (int i = 0; i < 50; ++i)  // shown 500, 490, ...; the lowest leaves
+    players.push_back({{"username", "Racer" + std::to_string(i)},
+                       {"score", 0.0},
+                       {"targetScore", 2 * (500 - 10 * i)},
+                       {"scoreWithFinalPush", 0.0}});
+  const fs::path data = dir_ / "data-long-board-360x640";
+  fs::create_directories(data);
+  std::ofstream(data / "glyphdash-tournamentleaderboarddata")
+      << Json{{"date", date}, {"hasClaimed", false}, {"usernamesAndScores", players}}.dump();
+  // 115 points: between the 39th (120) and the 40th (110).
+  std::ofstream(data / "glyphdash-playerdata")
+      << Json{{"username", "Sam"}, {"usernameAndScore", {{"username", "Sam"}, {"score", 115.0}}}}.dump();
+  int code = -1;
+  std::vector<Json> audits =
+      Run("long-board", "360x640", std::string(kMenu) + "click Leaderboard\nwait 15\naudit long-board\ndump\n", &code,
+          "env TZ=" + zone + " ");
+  ASSERT_EQ(code, 0) << Stderr();
+  ExpectClean(audits, "360x640", 1);
+  ASSERT_EQ(dumps_.size(), 1u);
+  const Json& board = dumps_[0]["leaderboard"];
+  ASSERT_EQ(board["rows"].size(), 50u);
+  EXPECT_EQ(board["rows"][39]["username"], "Sam");
+  const Json& inView = board["inView"];
+  EXPECT_EQ(inView.size(), 20u) << inView.dump();
+  EXPECT_NE(std::find(inView.begin(), inView.end(), Json(40)), inView.end()) << "the player's row is in view";
+}
 
 }  // namespace

@@ -85,6 +85,7 @@
 #include "ui/shell/RotateLoadingIcon.h"
 #include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/StartUpBackdrop.h"
 #include "ui/shell/UiKit.h"
 #include "ui/hub/HubScreen.h"
 #include "ui/weekreward/WeekRewardScreens.h"
@@ -167,7 +168,8 @@ void BuildOverlays(World& w, HCUIManager* hc, engine::Transform* root) {
   hc->waitingScreen = waiting;
 
   auto* loading = uikit::MakeCanvas(w, "Loading Screen", 95, root)->gameObject();
-  uikit::Panel(w, "Shade", T(loading), Color{0.1f, 0.1f, 0.2f, 1}, true);
+  uikit::Panel(w, "Shade", T(loading), StartUpBackdrop::kColour, true);
+  loading->AddComponent<StartUpBackdrop>();
   hc->loadingText = uikit::Label(w, "Loading Text", T(loading), "Loading...", {0, -200}, {900, 100}, 48);
   uikit::Picture(w, "Loading Icon", T(loading), {0, 50}, {160, 160}, "loading_icon")
       ->gameObject()
@@ -405,8 +407,10 @@ void BuildSplashScene(World& w) {
   auto* splash = w.CreateGameObject("Splash");
   splash->AddComponent<tomain>();
   auto* canvas = uikit::MakeCanvas(w, "Splash Canvas", 0);
-  uikit::Panel(w, "Background", T(canvas->gameObject()), Color{0.98f, 0.85f, 0.35f, 1}, false);
-  uikit::Label(w, "Title", T(canvas->gameObject()), "Glyph Dash", {0, 100}, {900, 200}, 96);
+  // The colour of the loading screen that follows: one colour until the menu.
+  uikit::Panel(w, "Background", T(canvas->gameObject()), StartUpBackdrop::kColour, false);
+  uikit::Label(w, "Title", T(canvas->gameObject()), "Glyph Dash", {0, 100}, {900, 200}, 96)->color = {1, 1, 1, 1};
+  canvas->gameObject()->AddComponent<StartUpBackdrop>();
 }
 
 void BuildMenuScene(World& w) {
