@@ -44,7 +44,8 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-Json ServerConfig() {
+// `country` decides the first-time flow: the reward lists know "US", not "ZZ".
+Json ServerConfig(const std::string& country = "ZZ") {
   Json limit = {{"count", 1000}, {"window_seconds", 600}};
   return {{"password_hashing", {{"time_cost", 2}, {"memory_kib", 19456}, {"parallelism", 1}}},
           {"rate_limits",
@@ -53,7 +54,7 @@ Json ServerConfig() {
             {"reset_per_address", limit},
             {"reset_per_account", limit},
             {"anonymous_signin_per_address", limit}}},
-          {"country_code", "ZZ"},  // no first-time flow
+          {"country_code", country},
           {"sheet_file", Source("assets/data/offline-sheet.tsv")},
           {"onboarding_rewards_file", Source("server/data/onboarding-rewards.json")},
           {"shop_catalogue_file", Source("assets/data/shop.json")}};
@@ -80,7 +81,7 @@ class AccountsEndToEnd : public ::testing::Test {
     root = testing_support::MakeTempDir("accounts");
     data = root / "data";
     fs::create_directories(root / "server");
-    server = std::make_unique<server_testing::ServerProcess>(root / "server", ServerConfig().dump());
+    server = std::make_unique<server_testing::ServerProcess>(root / "server", ServerConfig(Country()).dump());
     ASSERT_TRUE(server->Start());
     game = std::make_unique<e2e::GameProcess>(data, std::vector<std::string>{"--server", ServerUrl(), "--seed", "11"});
     ASSERT_TRUE(game->Start());
@@ -105,6 +106,8 @@ class AccountsEndToEnd : public ::testing::Test {
     fs::remove_all(root, ec);
   }
   std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(server->Port()); }
+  // No first-time flow by default.
+  virtual std::string Country() const { return "ZZ"; }
 
   Json Run(const std::vector<std::string>& lines) {
     for (const auto& l : lines) game->Send(l);
@@ -281,6 +284,27 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
   }
   EXPECT_EQ(DeviceXp(), 0);
   EXPECT_NE(Token().value("accessToken", ""), "");
+}
+
+// A new player where the first week has rewards: the flow comes at the start.
+class AccountsWithFirstWeekRewards : public AccountsEndToEnd {
+ protected:
+  std::string Country() const override { return "US"; }
+};
+
+// The surprise a child picks in the first-time flow is the one the server
+// keeps for the first week's redemption.
+TEST_F(AccountsWithFirstWeekRewards, TheRewardPickedInTheFirstTimeFlowGoesWithTheRegistration) {
+  Json flow = Run({kStartUpDone, "until /ftue/shown true 10", "click FtueStart", "wait 0.5", "click FtueNext",
+                   "wait 0.5", "click \"Gold Star\"", "wait 0.5", "click FtueOK", "wait 0.5", "click FtueNoThanks",
+                   "wait 0.5", "click FtueSignUp", "wait 0.5"});
+  ASSERT_EQ(flow["account"]["screen"], "create-account") << flow["account"].dump();
+  Run({"fill Username Racer8", "fill Age 9", "fill Email parent@example.org", std::string("fill Password ") + kPassword,
+       "click \"Create account\""});
+  PassGate();
+  Json registered = Run({"until /auth/registered true 30", "until /network/inFlight 0 30"});
+  ASSERT_EQ(registered["auth"]["registered"], true) << game->StderrTail();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts WHERE registered = 1 AND onboarding_reward = 'Gold Star'"), 1);
 }
 
 }  // namespace

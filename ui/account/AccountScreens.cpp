@@ -30,6 +30,7 @@
 #include "ui/account/SignUpUI.h"
 #include "ui/account/UpdateOnKeyboard.h"
 #include "ui/onboarding/FTUEManager.h"
+#include "ui/onboarding/RewardsLocalize.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/PopupUI.h"
 #include "ui/shell/UiKit.h"
@@ -179,6 +180,15 @@ CreateAccountUI* BuildCreateAccount(World& w, HCUIManager* hc, Transform* root) 
   parser->emailField = ui->emailInput;
   parser->passwordField = ui->passwordInput;
   parser->referralField = ui->referralInput;
+  // The first week's reward picked in the first-time flow goes with the
+  // registration, so that the redemption gives that one: the flow copies its
+  // name here, out of sight (the flow's last page showed it).
+  auto* chosenReward = uikit::Label(w, "Chosen Reward", p, "", {0, -610}, {900, 60}, 36);
+  chosenReward->gameObject()->SetActive(false);
+  parser->onboarding_rewardText = chosenReward;
+  if (hc->ftueManager && hc->ftueManager->rewardsLocalize) {
+    hc->ftueManager->rewardsLocalize->selectRewardNameText.push_back(chosenReward);
+  }
   parser->invalidDataChannel = std::make_shared<InvalidRegistrationDataEventChannelSO>();
   if (hc->registerRequestReceiver) parser->registerRequestEventChannel = hc->registerRequestReceiver->registerRequestEventChannel;
   ui->parseRegister = parser;
