@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
 #include "engine/platform/RecordingUrlOpener.h"
 #include "engine/script/Inspector.h"
 #include "engine/ui/InputField.h"
@@ -132,6 +133,25 @@ TEST_F(GameHubTest, TheHubAppHasItsOwnPageAndTheFirstTimeFlowsLinkIsGuardedToo) 
   Answer(Gate()->answer);
   ASSERT_EQ(opener->opened.size(), 1u);
   EXPECT_EQ(opener->opened.back(), "https://play.example.org/store/apps/orvane-hub");
+}
+
+// The first-time flow's terms and privacy links: one page, each only after a
+// right answer.
+TEST_F(GameHubTest, TheFirstTimeFlowsTermsAndPrivacyOpenOnlyAfterARightAnswer) {
+  auto* flow = hc()->ftueManager;
+  ASSERT_TRUE(flow);
+  flow->OnTermsOfService();
+  Answer(Gate()->answer + 1);  // wrong
+  EXPECT_TRUE(opener->opened.empty());
+  Gate()->gameObject()->SetActive(false);
+  flow->OnTermsOfService();
+  Answer(Gate()->answer);
+  flow->OnPrivacyPolicy();
+  EXPECT_EQ(opener->opened.size(), 1u) << "nothing before the check";
+  Answer(Gate()->answer);
+  const std::string privacy = engine::Settings::GetString(FTUEManager::PRIVACY_URL_SETTING);
+  EXPECT_FALSE(privacy.empty());
+  EXPECT_EQ(opener->opened, (std::vector<std::string>{privacy, privacy}));
 }
 
 }  // namespace

@@ -279,14 +279,13 @@ TEST_F(FTUETest, TheFlowsEventDocumentsCarryEmptyIdentityBeforeTheProfile) {
   EXPECT_EQ(transport->lastRequest().url, kEventsUrl);
 }
 
-TEST_F(FTUETest, TermsAndPrivacyOpenTheSamePage) {
+TEST_F(FTUETest, WithoutTheGrownUpCheckTermsAndPrivacyOpenNothing) {
   auto opener = std::make_unique<engine::platform::RecordingUrlOpener>();
   auto* urls = opener.get();
   engine::platform::UrlOpener::Set(std::move(opener));
   flow->OnTermsOfService();
   flow->OnPrivacyPolicy();
-  EXPECT_EQ(urls->opened,
-            (std::vector<std::string>{"https://glyphdash.test/privacy", "https://glyphdash.test/privacy"}));
+  EXPECT_TRUE(urls->opened.empty());
 }
 
 // ---- the notification question ------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/web/WebRequest.h"
+#include "ui/account/GrownUpCheck.h"
 #include "ui/onboarding/RewardsLocalize.h"
 #include "ui/hub/LumoraUI.h"
 #include "ui/shell/GeoCountry.h"
@@ -175,7 +176,8 @@ void FTUEManager::OnPrivacyPolicy() {
     engine::Log::Warning("No privacy page address in the settings");
     return;
   }
-  engine::platform::UrlOpener::OpenURL(url);
+  // An outside page, like the hub's links: only after the grown-up check.
+  GrownUpCheck::Ask([url] { engine::platform::UrlOpener::OpenURL(url); });
 }
 
 void FTUEManager::OpenHubApp() {
