@@ -54,7 +54,7 @@ class CompetitionEndToEnd : public ::testing::Test {
     SetClock(kMonday + 60);
   }
   void TearDown() override {
-    if (server_) EXPECT_EQ(server_->Stop(), 0);
+    if (server_ && server_->Pid() > 0) EXPECT_EQ(server_->Stop(), 0);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -64,18 +64,23 @@ class CompetitionEndToEnd : public ::testing::Test {
     std::filesystem::rename(dir_ / "clock.tmp", dir_ / "clock");
   }
 
-  void Start() {
-    server_ = std::make_unique<ServerProcess>(dir_, kConfig);
-    server_->extraArguments = {"--clock-file", (dir_ / "clock").string()};
-    ASSERT_TRUE(server_->Start());
+  // The test's server, made (not started) on first use: the operator's
+  // commands before the start work on its database.
+  ServerProcess& Server() {
+    if (!server_) {
+      server_ = std::make_unique<ServerProcess>(dir_, kConfig);
+      server_->extraArguments = {"--clock-file", (dir_ / "clock").string()};
+    }
+    return *server_;
   }
+  void Start() { ASSERT_TRUE(Server().Start()); }
 
   // "glyphdash-server group add NAME" against the test's database.
   int AddGroup(const std::string& name) {
     const std::string bin = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-server";
     const std::string cmd = "'" + bin + "' --db '" + (dir_ / "server.db").string() + "' --config '" +
                             (dir_ / "config.json").string() + "' group add '" + name + "' > /dev/null 2>&1";
-    std::ofstream(dir_ / "config.json") << kConfig;
+    Server().WriteConfig(kConfig);
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -2,7 +2,6 @@
 // the game speaks to it: forms in, JSON out.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <cctype>
 #include <ctime>
@@ -15,13 +14,13 @@
 #include <vector>
 
 #include "ServerProcess.h"
+#include "ServerStores.h"
 #include "server/AccessTokenSigner.h"
 #include "server/Crypto.h"
 #include "server/HttpApi.h"
 #include "server/ProfileService.h"
 #include "server/ReferralService.h"
 #include "server/ResetPage.h"
-#include "server/SqliteStore.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -237,8 +236,8 @@ TEST_F(ServerEndToEnd, AnonymousSignInCreatesAnAnonymousAccount) {
   EXPECT_EQ(data["expirationTime"], 3600);
   ASSERT_TRUE(data["accessToken"].is_string() && data["refreshToken"].is_string());
 
-  server::SqliteStore store(server_->Database());
-  auto account = store.FindAccount(SubjectOf(data["accessToken"]));
+  auto store = server_testing::OpenStore(*server_);
+  auto account = store->FindAccount(SubjectOf(data["accessToken"]));
   ASSERT_TRUE(account);
   EXPECT_FALSE(account->registered);
 
@@ -249,8 +248,8 @@ TEST_F(ServerEndToEnd, RegistrationTurnsTheAnonymousAccountIntoARegisteredOneWit
   StartServer();
   Player p = SignInAnonymously();
   {
-    server::SqliteStore store(server_->Database());
-    store.AddProgress(p.id, {120, 35, 4});
+    auto store = server_testing::OpenStore(*server_);
+    store->AddProgress(p.id, {120, 35, 4});
   }
   ExpectRefusal(Register({}, "RaceFan7", "sam@example.com", "tiger-stripes"), 401, "missing_token");
 
@@ -260,12 +259,12 @@ TEST_F(ServerEndToEnd, RegistrationTurnsTheAnonymousAccountIntoARegisteredOneWit
   EXPECT_EQ(a.body["data"]["isRegisteredUser"], true);
   EXPECT_EQ(SubjectOf(a.body["data"]["accessToken"]), p.id) << "the same account, now registered";
 
-  server::SqliteStore store(server_->Database());
-  auto account = store.FindAccount(p.id);
+  auto store = server_testing::OpenStore(*server_);
+  auto account = store->FindAccount(p.id);
   ASSERT_TRUE(account);
   EXPECT_TRUE(account->registered);
   EXPECT_EQ(account->username, "RaceFan7");
-  EXPECT_EQ(store.GetProgress(p.id), (server::Progress{120, 35, 4}));
+  EXPECT_EQ(store->GetProgress(p.id), (server::Progress{120, 35, 4}));
   EXPECT_EQ(account->passwordHash.rfind("$argon2id$", 0), 0u);
 
   ExpectRefusal(Register(p, "Other1", "other@example.com", "tiger-stripes"), 409, "already_registered");
@@ -343,8 +342,8 @@ TEST_F(ServerEndToEnd, ResetForAnUnknownAddressIsAnsweredLikeOneForAKnownAddress
   EXPECT_EQ(unknown.status, known.status);
   EXPECT_EQ(unknown.raw, known.raw);
 
-  server::SqliteStore store(server_->Database());
-  auto outbox = store.ListOutbox();
+  auto store = server_testing::OpenStore(*server_);
+  auto outbox = store->ListOutbox();
   ASSERT_EQ(outbox.size(), 1u) << "only the known address gets a message";
   EXPECT_EQ(outbox[0].recipient, "sam@example.com");
   EXPECT_EQ(outbox[0].kind, "password_reset");
@@ -430,9 +429,9 @@ TEST_F(ServerEndToEnd, OnePlayersTokenCannotDeleteAnotherPlayer) {
   EXPECT_EQ(Refresh(a.refresh).status, 400) << "deletion revokes the refresh tokens";
   ExpectRefusal(Login("a@example.com", "", "apple-pie"), 401, "wrong_login");
   {
-    server::SqliteStore store(server_->Database());
-    EXPECT_FALSE(store.FindAccount(a.id));
-    EXPECT_TRUE(store.FindAccount(b.id));
+    auto store = server_testing::OpenStore(*server_);
+    EXPECT_FALSE(store->FindAccount(a.id));
+    EXPECT_TRUE(store->FindAccount(b.id));
   }
   EXPECT_EQ(Login("", "PlayerB2", "banana-split").status, 200);
   EXPECT_EQ(Refresh(b.refresh).status, 200);
@@ -640,16 +639,7 @@ class FamilyEndToEnd : public ServerEndToEnd {
                 "application/json");
   }
 
-  std::string Query(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(server_->Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    std::string out = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-  }
+  std::string Query(const std::string& sql) { return server_testing::QueryText(*server_, sql); }
 };
 
 TEST_F(FamilyEndToEnd, SiblingsShareTheirParentsAddressAndTheirPasswordsTellThemApart) {
@@ -728,9 +718,9 @@ TEST_F(FamilyEndToEnd, AReferralCodeCreditsBothPlayersOnceAndNeverFailsARegistra
   Answer first = SendReferral(me.access, typed);
   ASSERT_EQ(first.status, 200) << first.raw;
   EXPECT_EQ(first.body, json({{"tokariEarned", 50}}));
-  server::SqliteStore store(server_->Database());
-  EXPECT_EQ(store.GetProgress(me.id).tokari, 50);
-  EXPECT_EQ(store.GetProgress(friendly.id).tokari, 50);
+  auto store = server_testing::OpenStore(*server_);
+  EXPECT_EQ(store->GetProgress(me.id).tokari, 50);
+  EXPECT_EQ(store->GetProgress(friendly.id).tokari, 50);
 
   struct Case {
     const char* what;
@@ -746,7 +736,7 @@ TEST_F(FamilyEndToEnd, AReferralCodeCreditsBothPlayersOnceAndNeverFailsARegistra
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.raw;
     EXPECT_TRUE(a.body["error"].is_string()) << c.what << ": " << a.raw;
   }
-  EXPECT_EQ(store.GetProgress(friendly.id).tokari, 50) << "a refusal credits nobody";
+  EXPECT_EQ(store->GetProgress(friendly.id).tokari, 50) << "a refusal credits nobody";
 
   // At registration: a good code counts, a bad one or an unknown reward is dropped.
   Player joiner = SignInAnonymously();
@@ -756,7 +746,7 @@ TEST_F(FamilyEndToEnd, AReferralCodeCreditsBothPlayersOnceAndNeverFailsARegistra
                         {"referral_code", code}, {"onboarding_reward", std::string(500, 'x')}},
                        joiner.access);
   EXPECT_EQ(joined.status, 200) << joined.raw;
-  EXPECT_EQ(store.GetProgress(joiner.id).tokari, 50);
+  EXPECT_EQ(store->GetProgress(joiner.id).tokari, 50);
   EXPECT_EQ(SendReferral(joined.body["data"]["accessToken"], code).status, 409) << "one referral per account";
   Player other = SignInAnonymously();
   Answer bad = Post("auth-signup",
@@ -807,8 +797,8 @@ TEST_F(FamilyEndToEnd, DeletionLeavesNoRowOfThePlayer) {
                             "referrals WHERE referred_id", "referrals WHERE referrer_id"}) {
     EXPECT_EQ(Query(std::string("SELECT COUNT(*) FROM ") + table + " = '" + p.id + "'"), "0") << table;
   }
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM analytics_events WHERE instr(document, 'Gone1') OR instr(document, '" + p.id +
-                  "') OR instr(document, 'gone@example.com')"),
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM analytics_events WHERE document LIKE '%Gone1%' OR document LIKE '%" + p.id +
+                  "%' OR document LIKE '%gone@example.com%'"),
             "0");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM analytics_events"), "1") << "other players' documents stay";
   EXPECT_EQ(Refresh(p.refresh).status, 400);

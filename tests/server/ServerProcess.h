@@ -10,8 +10,14 @@
 // not listening, so connections are refused and no other test's server can
 // take it, and a server started on it with Start(port) shares it (both set
 // SO_REUSEPORT) until the hold is released.
+//
+// With GLYPHDASH_E2E_STORE=postgresql in the environment, the server runs on
+// PostgreSQL instead: a database of its own on the test cluster named by
+// GLYPHDASH_TEST_POSTGRES (its password in GLYPHDASH_TEST_POSTGRES_PASSWORD_FILE),
+// made here, named in the configuration and dropped with this object.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,7 +27,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,10 +69,79 @@ class PortHold {
   int port_ = 0;
 };
 
+// The PostgreSQL database of one server under test (see above).
+class TestServerDatabase {
+ public:
+  // Makes the database when the run asks for PostgreSQL; otherwise nothing.
+  TestServerDatabase() {
+    const char* store = std::getenv("GLYPHDASH_E2E_STORE");
+    if (!store || std::string(store) != "postgresql") return;
+    const char* base = std::getenv("GLYPHDASH_TEST_POSTGRES");
+    if (!base || !*base) {
+      problem_ = "GLYPHDASH_E2E_STORE=postgresql without GLYPHDASH_TEST_POSTGRES";
+      return;
+    }
+    base_ = base;
+    if (const char* file = std::getenv("GLYPHDASH_TEST_POSTGRES_PASSWORD_FILE"); file && *file) {
+      passwordFile_ = file;
+      std::ifstream in(file);
+      std::getline(in, password_);
+    }
+    static std::atomic<int> made{0};
+    name_ = "gd_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(made++) + "_" +
+            std::to_string(std::random_device{}() % 1000000);
+    problem_ = Admin("CREATE DATABASE " + name_);
+    if (problem_.empty()) on_ = true;
+  }
+  ~TestServerDatabase() {
+    if (on_) Admin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+  }
+  TestServerDatabase(const TestServerDatabase&) = delete;
+  TestServerDatabase& operator=(const TestServerDatabase&) = delete;
+
+  bool On() const { return on_; }
+  // Why PostgreSQL was asked for but could not be had; empty otherwise.
+  const std::string& Problem() const { return problem_; }
+  // The connection string of this database (a later dbname wins in libpq).
+  std::string Connection() const { return base_ + " dbname=" + name_; }
+  const std::string& Password() const { return password_; }
+
+  // The configuration with the store's settings added.
+  std::string Configure(const std::string& configJson) const {
+    if (!on_) return configJson;
+    auto config = nlohmann::ordered_json::parse(configJson, nullptr, false);
+    if (!config.is_object()) return configJson;
+    config["store"] = "postgresql";
+    config["store_connection"] = Connection();
+    if (!passwordFile_.empty()) config["store_password_file"] = passwordFile_;
+    return config.dump();
+  }
+
+ private:
+  std::string Admin(const std::string& sql) const {
+    const char* keys[] = {"dbname", "password", nullptr};
+    const char* values[] = {base_.c_str(), password_.c_str(), nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 1);
+    std::string problem;
+    if (PQstatus(c) != CONNECTION_OK) {
+      problem = std::string("no connection to the test cluster: ") + PQerrorMessage(c);
+    } else {
+      PGresult* r = PQexec(c, sql.c_str());
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) problem = std::string("test database: ") + PQerrorMessage(c);
+      PQclear(r);
+    }
+    PQfinish(c);
+    return problem;
+  }
+
+  bool on_ = false;
+  std::string problem_, base_, password_, passwordFile_, name_;
+};
+
 class ServerProcess {
  public:
   ServerProcess(std::filesystem::path dir, const std::string& configJson) : dir_(std::move(dir)) {
-    std::ofstream(dir_ / "config.json") << configJson;
+    WriteConfig(configJson);
   }
   ~ServerProcess() {
     if (pid_ > 0) Stop();
@@ -70,13 +149,20 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  // Writes the configuration again (with the store's settings when on PostgreSQL).
+  void WriteConfig(const std::string& configJson) { std::ofstream(dir_ / "config.json") << pg_.Configure(configJson); }
+
   std::filesystem::path Database() const { return dir_ / "server.db"; }
+  // On PostgreSQL, the server's database is pg_'s; Database() then holds only
+  // the process's own files.
+  const TestServerDatabase& Postgres() const { return pg_; }
   // Given to the server after the usual ones (such as "--clock-file PATH").
   std::vector<std::string> extraArguments;
 
   // Starts the server and waits for its "listening on" line; `port` 0 lets
   // it pick a free one.
   ::testing::AssertionResult Start(int port = 0) {
+    if (!pg_.Problem().empty()) return ::testing::AssertionFailure() << pg_.Problem();
     const std::string bin = std::string(GLYPHDASH_BIN_DIR) + "/glyphdash-server";
     const std::string portText = std::to_string(port);
     const std::string db = Database().string();
@@ -165,6 +251,7 @@ class ServerProcess {
  private:
   std::filesystem::path StderrPath() const { return dir_ / "stderr.txt"; }
 
+  TestServerDatabase pg_;
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   int stdout_ = -1;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "ServerProcess.h"
+#include "ServerStores.h"
 #include "server/HttpApi.h"
-#include "server/SqliteStore.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -253,8 +253,8 @@ TEST_F(ServiceEndToEnd, AnalyticsKeepsOnlyTheNewestDocumentsOfBoundedSize) {
   EXPECT_EQ(big.status, 413) << big.raw;
   EXPECT_EQ(PostJson(HttpApi::kAddEventPath, {{"user_id", ""}}).status, 400) << "a document names its event";
 
-  server::SqliteStore store(server_->Database());
-  EXPECT_EQ(store.ListAnalyticsEvents(), (std::vector<std::string>{sent[2], sent[3], sent[4]}))
+  auto store = server_testing::OpenStore(*server_);
+  EXPECT_EQ(store->ListAnalyticsEvents(), (std::vector<std::string>{sent[2], sent[3], sent[4]}))
       << "the documents as sent, keys in their order, the newest three";
 }
 

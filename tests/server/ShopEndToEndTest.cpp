@@ -3,7 +3,6 @@
 // bonus, each for the token's player only.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ServerProcess.h"
+#include "ServerStores.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -306,18 +306,8 @@ TEST_F(ShopEndToEnd, SixtyFourPurchasesAtOnceNeverTakeMoreThanTheBalance) {
   EXPECT_GE(end, 0);
   // What the server recorded as accepted, whatever reached the client.
   int recorded = 0, recordedPrices = 0;
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(server_->Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* count = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COUNT(*), COALESCE(SUM(price), 0) FROM shop_purchases", -1, &count, nullptr);
-    if (sqlite3_step(count) == SQLITE_ROW) {
-      recorded = sqlite3_column_int(count, 0);
-      recordedPrices = sqlite3_column_int(count, 1);
-    }
-    sqlite3_finalize(count);
-    sqlite3_close(db);
-  }
+  recorded = std::stoi(server_testing::QueryText(*server_, "SELECT COUNT(*) FROM shop_purchases"));
+  recordedPrices = std::stoi(server_testing::QueryText(*server_, "SELECT COALESCE(SUM(price), 0) FROM shop_purchases"));
   EXPECT_EQ(end, start - recordedPrices);
   if (unanswered.load() == 0) {
     EXPECT_EQ(recorded, accepted.load());
