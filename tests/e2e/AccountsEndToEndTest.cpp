@@ -247,7 +247,7 @@ TEST_F(AccountsEndToEnd, AGuestRegistersSignsInAgainResetsThePasswordInABrowserA
     browser.Type("#password", kNewPassword);
     browser.Type("#confirmation", kNewPassword);
     browser.Click("#submit");
-    EXPECT_EQ(browser.Text("#outcome"), "The new password is set. You can sign in with it in the game now.")
+    EXPECT_TRUE(browser.Reads("#outcome", "The new password is set. You can sign in with it in the game now."))
         << browser.last();
   }
   auto login = [&](const std::string& password) {

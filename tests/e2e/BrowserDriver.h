@@ -2,6 +2,7 @@
 // Debian's headless Chromium driven over WebDriver (its chromedriver), and the
 // small HTTP helpers the driver talk needs. Shared by the end-to-end tests
 // that open the server's own pages in a real browser.
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -118,6 +119,19 @@ class Browser {
   std::string Text(const std::string& css) {
     Json got = HttpJson(engine::WebRequest::Get(Url(S("/element/" + Find(css) + "/text"))));
     return StringAt(got, "/value");
+  }
+  // Whether what `css` finds reads `expected` within 30 s (the failure
+  // says what it read last): the page that a click or an address opens may
+  // still be on its way, and the old page still there.
+  ::testing::AssertionResult Reads(const std::string& css, const std::string& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string text = Text(css);
+    while (text != expected && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      text = Text(css);
+    }
+    if (text == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << css << " reads \"" << text << "\", not \"" << expected << "\"";
   }
   // What a script run in the page returns (its "value").
   Json Execute(const std::string& script) {

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,8 +258,9 @@ TEST_F(FamilyPageEndToEnd, AParentSignsInThroughTheOutboxLinkReadsTheChartsAndSe
   browser.Open(Url() + "/family/");
   browser.Type("#email", "parent@example.com");
   browser.Click("#send");
-  EXPECT_EQ(browser.Text("#outcome"),
-            "If children signed up with this address, we sent it a sign-in link. The link works once, for 15 minutes.");
+  EXPECT_TRUE(browser.Reads(
+      "#outcome",
+      "If children signed up with this address, we sent it a sign-in link. The link works once, for 15 minutes."));
   const std::string link = Link();
   ASSERT_FALSE(link.empty());
   browser.Open(link);
@@ -271,7 +272,7 @@ TEST_F(FamilyPageEndToEnd, AParentSignsInThroughTheOutboxLinkReadsTheChartsAndSe
       << "both siblings, and only they";
 
   browser.Click("#children a.child[href$=\"id=" + mia.id + "\"]");
-  EXPECT_EQ(browser.Text("h1"), "Mia2015");
+  EXPECT_TRUE(browser.Reads("h1", "Mia2015"));
   // The script drew the figures; the last seven days are the week played.
   Json bars = browser.Execute(
       "return Array.from(document.querySelectorAll('#races-per-day svg rect')).map(r => "
@@ -285,21 +286,21 @@ TEST_F(FamilyPageEndToEnd, AParentSignsInThroughTheOutboxLinkReadsTheChartsAndSe
   EXPECT_EQ(dots.get<std::vector<std::string>>(), wpms);
   EXPECT_EQ(browser.Execute("return document.querySelectorAll('#accuracy-over-time svg circle').length"),
             Json(wpms.size()));
-  EXPECT_EQ(browser.Text("#weak-keys tr:nth-child(2) td.key"), "q") << "the key missed most";
-  EXPECT_EQ(browser.Text("#best-wpm"), std::to_string(18 + n - 1));
+  EXPECT_TRUE(browser.Reads("#weak-keys tr:nth-child(2) td.key", "q")) << "the key missed most";
+  EXPECT_TRUE(browser.Reads("#best-wpm", std::to_string(18 + n - 1)));
   if (const char* shot = std::getenv("GLYPHDASH_FAMILY_SCREENSHOT")) EXPECT_TRUE(browser.Screenshot(shot));
 
   // Another family's child: refused, and nothing of it shows.
   browser.Open(Url() + "/family/child?id=" + zoe.id);
-  EXPECT_EQ(browser.Text("#outcome"), "This page shows only the children of your e-mail address.");
+  EXPECT_TRUE(browser.Reads("#outcome", "This page shows only the children of your e-mail address."));
   EXPECT_EQ(browser.Execute("return document.body.innerHTML.includes('Zoe2014')"), Json(false));
   browser.Open(Url() + "/family/child?id=" + leo.id);
-  EXPECT_EQ(browser.Text("h1"), "Leo2013");
+  EXPECT_TRUE(browser.Reads("h1", "Leo2013"));
 
   // The link was used up.
   browser.Open(link);
   browser.Click("#open");
-  EXPECT_EQ(browser.Text("h1"), "This link does not work any more");
+  EXPECT_TRUE(browser.Reads("h1", "This link does not work any more"));
 }
 
 TEST_F(FamilyPageEndToEnd, TheFamilyPageRefusesWithoutASessionAndGuardsItsForms) {
@@ -367,8 +368,8 @@ TEST_F(FamilyPageEndToEnd, RaceStatisticsOfOnePlayerAreRateLimited) {
   Child leo = Register("Leo2014", "other%40example.com");
   const int64_t now = std::time(nullptr);
   auto race = [&](const std::string& id) {
-    return Json{{"report_id", id}, {"kind", "race"}, {"played_at", now}, {"wpm", 20}, {"accuracy", 1},
-                {"keys", {Key("a", true, 200)}}};
+    return Json{{"report_id", id}, {"kind", "race"}, {"played_at", now},
+                {"wpm", 20},       {"accuracy", 1},  {"keys", {Key("a", true, 200)}}};
   };
   auto post = [&](const Child& who, const std::string& id) {
     return Send("POST", kStats, race(id).dump(), "application/json", {{"Authorization", "Bearer " + who.access}});
@@ -502,9 +503,9 @@ TEST_F(FamilyPageEndToEnd, TheFamilyPagesChartsAgreeWithTheGamesSaveFileAfterAWe
             200);
   const std::string link = Link();
   ASSERT_FALSE(link.empty());
-  Answer signedIn = Send("POST", "/family/sign-in", "code=" + link.substr(link.find("code=") + 5) + "&form_token=" +
-                                                        formToken,
-                         "application/x-www-form-urlencoded", withForm);
+  Answer signedIn =
+      Send("POST", "/family/sign-in", "code=" + link.substr(link.find("code=") + 5) + "&form_token=" + formToken,
+           "application/x-www-form-urlencoded", withForm);
   std::string session;
   for (auto [it, end] = signedIn.headers.equal_range("Set-Cookie"); it != end; ++it) {
     if (it->second.rfind("gd_family_session=", 0) == 0) session = it->second.substr(0, it->second.find(';'));

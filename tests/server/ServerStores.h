@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "ServerProcess.h"
 #include "server/PgConnection.h"
 #include "server/PgPool.h"
 #include "server/PgStore.h"
-#include "ServerProcess.h"
 #include "server/SqliteStore.h"
 
 namespace server_testing {
