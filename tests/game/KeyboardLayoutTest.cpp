@@ -49,15 +49,16 @@ TEST(KeyboardLayoutLocale, TheDefaultFollowsTheLocalesKeyboards) {
     const char* locale;
     KeyboardLayout layout;
   };
-  for (const Case& c : {Case{"fr_FR.UTF-8", KeyboardLayout::Azerty}, Case{"fr_BE", KeyboardLayout::Azerty},
-                        Case{"fr-BE", KeyboardLayout::Azerty}, Case{"FR_be.utf8@euro", KeyboardLayout::Azerty},
-                        Case{"fr", KeyboardLayout::Azerty}, Case{"fr_CA.UTF-8", KeyboardLayout::Qwerty},
-                        Case{"fr_CH.UTF-8", KeyboardLayout::Qwertz}, Case{"de_DE.UTF-8", KeyboardLayout::Qwertz},
-                        Case{"de_AT", KeyboardLayout::Qwertz}, Case{"de_CH.UTF-8", KeyboardLayout::Qwertz},
-                        Case{"en_GB.UTF-8", KeyboardLayout::Qwerty}, Case{"en_US", KeyboardLayout::Qwerty},
-                        Case{"nl_NL.UTF-8", KeyboardLayout::Qwerty}, Case{"frisian", KeyboardLayout::Qwerty},
-                        Case{"C", KeyboardLayout::Qwerty}, Case{"POSIX", KeyboardLayout::Qwerty},
-                        Case{"", KeyboardLayout::Qwerty}}) {
+  for (const Case& c :
+       {Case{"fr_FR.UTF-8", KeyboardLayout::Azerty}, Case{"fr_BE", KeyboardLayout::Azerty},
+        Case{"fr-BE", KeyboardLayout::Azerty}, Case{"FR_be.utf8@euro", KeyboardLayout::Azerty},
+        Case{"fr", KeyboardLayout::Azerty}, Case{"fr_CA.UTF-8", KeyboardLayout::Qwerty},
+        Case{"fr_CH.UTF-8", KeyboardLayout::Qwertz}, Case{"de_DE.UTF-8", KeyboardLayout::Qwertz},
+        Case{"de_AT", KeyboardLayout::Qwertz}, Case{"de_CH.UTF-8", KeyboardLayout::Qwertz},
+        Case{"en_GB.UTF-8", KeyboardLayout::Qwerty}, Case{"en_US", KeyboardLayout::Qwerty},
+        Case{"nl_NL.UTF-8", KeyboardLayout::Qwerty}, Case{"nl_BE.UTF-8", KeyboardLayout::Azerty},
+        Case{"de_BE", KeyboardLayout::Azerty}, Case{"frisian", KeyboardLayout::Qwerty},
+        Case{"C", KeyboardLayout::Qwerty}, Case{"POSIX", KeyboardLayout::Qwerty}, Case{"", KeyboardLayout::Qwerty}}) {
     EXPECT_EQ(keyboard_layout::ForLocale(c.locale), c.layout) << c.locale;
   }
 }
@@ -81,8 +82,8 @@ TEST(KeyboardLayoutSpots, EveryLayoutHasOneKeyForEachLetterAndMark) {
   for (KeyboardLayout layout : Orvane::Common::UI::KeyboardLayoutPicker::layouts()) {
     const auto spots = keyboard_layout::Spots(layout);
     for (const char* c : {"a", "m", "q", "w", "y", "z", "0", "9", ",", ".", "'", "-", " "}) {
-      const int count = static_cast<int>(
-          std::count_if(spots.begin(), spots.end(), [&](const keyboard_layout::KeySpot& s) { return s.character == c; }));
+      const int count = static_cast<int>(std::count_if(
+          spots.begin(), spots.end(), [&](const keyboard_layout::KeySpot& s) { return s.character == c; }));
       EXPECT_EQ(count, 1) << keyboard_layout::Name(layout) << " '" << c << "'";
     }
     EXPECT_EQ(keyboard_layout::LetterSpots(layout).size(), 26u) << keyboard_layout::Name(layout);
@@ -113,12 +114,11 @@ TEST_P(KeyboardLayoutLitKeyTest, TheLitKeyOfALetterIsWhereTheChosenLayoutHasIt) 
     Place place;
   };
   const Case cases[] = {
-      {L::Qwerty, "a", {0.5f, 2}}, {L::Qwerty, "z", {1, 3}},    {L::Qwerty, "y", {5, 1}},
-      {L::Qwerty, "m", {7, 3}},    {L::Qwerty, "q", {0, 1}},    {L::Qwerty, "w", {1, 1}},
-      {L::Azerty, "a", {0, 1}},    {L::Azerty, "z", {1, 1}},    {L::Azerty, "y", {5, 1}},
-      {L::Azerty, "m", {9.5f, 2}}, {L::Azerty, "q", {0.5f, 2}}, {L::Azerty, "w", {1, 3}},
-      {L::Qwertz, "a", {0.5f, 2}}, {L::Qwertz, "z", {5, 1}},    {L::Qwertz, "y", {1, 3}},
-      {L::Qwertz, "m", {7, 3}},    {L::Qwertz, "q", {0, 1}},    {L::Qwertz, "w", {1, 1}},
+      {L::Qwerty, "a", {0.5f, 2}}, {L::Qwerty, "z", {1, 3}},    {L::Qwerty, "y", {5, 1}},    {L::Qwerty, "m", {7, 3}},
+      {L::Qwerty, "q", {0, 1}},    {L::Qwerty, "w", {1, 1}},    {L::Azerty, "a", {0, 1}},    {L::Azerty, "z", {1, 1}},
+      {L::Azerty, "y", {5, 1}},    {L::Azerty, "m", {9.5f, 2}}, {L::Azerty, "q", {0.5f, 2}}, {L::Azerty, "w", {1, 3}},
+      {L::Qwertz, "a", {0.5f, 2}}, {L::Qwertz, "z", {5, 1}},    {L::Qwertz, "y", {1, 3}},    {L::Qwertz, "m", {7, 3}},
+      {L::Qwertz, "q", {0, 1}},    {L::Qwertz, "w", {1, 1}},
   };
   const L layout = GetParam();
   keyboard_layout::Choose(layout);
@@ -191,7 +191,9 @@ TEST_F(KeyboardLayoutShellTest, TheHeatMapDrawsTheKeysWhereTheChosenLayoutHasThe
   EnterMenu();
   ProgressUI* ui = ProgressUI::Instance.get();
   ASSERT_TRUE(ui);
-  auto at = [&](const char* key) { return engine::RectTransform::Ensure(ui->keyImages.at(key)->gameObject())->anchoredPosition(); };
+  auto at = [&](const char* key) {
+    return engine::RectTransform::Ensure(ui->keyImages.at(key)->gameObject())->anchoredPosition();
+  };
   Orvane::Common::UI::OpenProgressScreen();
   Frames(1);
   EXPECT_EQ(ui->layout(), KeyboardLayout::Qwerty);

@@ -108,6 +108,8 @@ KeyboardLayout ForLocale(std::string_view locale) {
   const size_t cut = name.find_first_of("_-");
   const std::string language = name.substr(0, cut);
   const std::string territory = cut == std::string::npos ? "" : name.substr(cut + 1);
+  // Belgium types on AZERTY whatever its language.
+  if (territory == "be") return KeyboardLayout::Azerty;
   if (language == "de") return KeyboardLayout::Qwertz;
   if (language == "fr") {
     if (territory == "ca") return KeyboardLayout::Qwerty;
