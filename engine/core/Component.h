@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -42,14 +43,45 @@ class Component : public Object {
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
 
+  // The per-frame hooks a component's class overrides, so that a frame
+  // calls only those (bits of Hook). Worked out by AddComponent from the
+  // class; a component attached another way is called for all of them.
+  enum Hook : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
+  template <class T>
+  static constexpr unsigned HooksOf();
+
  private:
   friend class GameObject;
   friend class World;
+  unsigned hooks_ = kAllHooks;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
 };
+
+// A hook counts as overridden unless the class plainly inherits
+// Component's own (a hook declared where it cannot be seen from here counts
+// as overridden too).
+#define GLYPHDASH_INHERITS_HOOK(T, name)                                \
+  ([] {                                                                 \
+    if constexpr (requires { &T::name; })                               \
+      return std::is_same_v<decltype(&T::name), void (Component::*)()>; \
+    else                                                                \
+      return false;                                                     \
+  }())
+
+template <class T>
+constexpr unsigned Component::HooksOf() {
+  unsigned hooks = 0;
+  if (!GLYPHDASH_INHERITS_HOOK(T, FixedUpdate)) hooks |= kFixedUpdate;
+  if (!GLYPHDASH_INHERITS_HOOK(T, Update)) hooks |= kUpdate;
+  if (!GLYPHDASH_INHERITS_HOOK(T, LateUpdate)) hooks |= kLateUpdate;
+  if (!GLYPHDASH_INHERITS_HOOK(T, OnGUI)) hooks |= kOnGUI;
+  return hooks;
+}
+
+#undef GLYPHDASH_INHERITS_HOOK
 
 }  // namespace engine

@@ -35,6 +35,7 @@ class GameObject : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->hooks_ = Component::HooksOf<T>();
     Attach(std::move(c));
     return raw;
   }

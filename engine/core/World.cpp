@@ -24,12 +24,15 @@ std::map<std::string, SceneBuilder>& Scenes() {
 }  // namespace
 
 template <class Fn>
-void World::ForEachLive(Fn&& fn) {
+void World::ForEachLive(Fn&& fn, unsigned hook) {
   if (liveBuiltAt_ != activationEpoch_ || !live_) RebuildLive();
   // Objects and components that come to life during the pass wait for the
   // next one; those that go are skipped from the moment they go. While
   // nothing changes, every entry of the list is known to be live.
   auto live = live_;
+  for (int k = 0; k < 4; ++k) {
+    if (hook == (1u << k)) live = liveByHook_[k];
+  }
   const auto built = liveBuiltAt_;
   const auto deletion = deletionEpoch_;
   for (Component* c : *live) {
@@ -46,9 +49,8 @@ void World::ForEachLive(Fn&& fn) {
 World::World() : routines_(std::make_unique<RoutineScheduler>()) {
   ResetAllStatics();
   g_current = this;
-  focusListener_ = Application::focusChanged().AddListener(this, [this](bool focused) {
-    ForEachLive([focused](Component& c) { c.OnApplicationFocus(focused); });
-  });
+  focusListener_ = Application::focusChanged().AddListener(
+      this, [this](bool focused) { ForEachLive([focused](Component& c) { c.OnApplicationFocus(focused); }); });
 }
 
 World::~World() {
@@ -216,8 +218,8 @@ void World::ProcessDestroys() {
         if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) routines_->StopAll(mb);
         DisableComponent(c);
         if (c->awoken_) c->OnDestroy();
-        auto it = std::find_if(go->components_.begin(), go->components_.end(),
-                               [c](const auto& p) { return p.get() == c; });
+        auto it =
+            std::find_if(go->components_.begin(), go->components_.end(), [c](const auto& p) { return p.get() == c; });
         if (it != go->components_.end()) go->components_.erase(it);
         continue;
       }
@@ -360,6 +362,13 @@ void World::RebuildLive() {
       if (c->enabled_ && !c->destroyPending_ && c->awoken_) live->push_back(c);
     }
   }
+  for (int k = 0; k < 4; ++k) {
+    auto some = std::make_shared<std::vector<Component*>>();
+    for (Component* c : *live) {
+      if (c->hooks_ & (1u << k)) some->push_back(c);
+    }
+    liveByHook_[k] = std::move(some);
+  }
   live_ = std::move(live);
   liveBuiltAt_ = activationEpoch_;
 }
@@ -383,18 +392,22 @@ void World::StepTo(double t) {
   while (fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9) {
     fixedTime_ += fixedDeltaTime_;
     inFixedStep_ = true;
-    ForEachLive([](Component& c) {
-      if (c.started_) c.FixedUpdate();
-    });
+    ForEachLive(
+        [](Component& c) {
+          if (c.started_) c.FixedUpdate();
+        },
+        Component::kFixedUpdate);
     RunStage(Stage::FixedStep);
     routines_->RunFixedUpdate();
     inFixedStep_ = false;
   }
 
   RunStage(Stage::BeforeUpdate);
-  ForEachLive([](Component& c) {
-    if (c.started_) c.Update();
-  });
+  ForEachLive(
+      [](Component& c) {
+        if (c.started_) c.Update();
+      },
+      Component::kUpdate);
 
   WebSystem::Poll();
   RunStage(Stage::AfterUpdate);
@@ -402,13 +415,17 @@ void World::StepTo(double t) {
   TaskTimers::RunDue();
   routines_->RunDue();
 
-  ForEachLive([](Component& c) {
-    if (c.started_) c.LateUpdate();
-  });
+  ForEachLive(
+      [](Component& c) {
+        if (c.started_) c.LateUpdate();
+      },
+      Component::kLateUpdate);
   for (int pass = 0; pass < 2; ++pass) {
-    ForEachLive([](Component& c) {
-      if (c.started_) c.OnGUI();
-    });
+    ForEachLive(
+        [](Component& c) {
+          if (c.started_) c.OnGUI();
+        },
+        Component::kOnGUI);
   }
   RunStage(Stage::Draw);
   routines_->RunEndOfFrame();

@@ -134,8 +134,9 @@ class World {
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void ProcessDestroys();
   void DoLoadScene(const std::string& name);
+  // Every live component, or (with a hook bit) those whose class overrides it.
   template <class Fn>
-  void ForEachLive(Fn&& fn);  // defined in World.cpp, its only user
+  void ForEachLive(Fn&& fn, unsigned hook = 0);  // defined in World.cpp, its only user
   void RebuildLive();
   void RunStage(Stage stage);
 
@@ -159,6 +160,8 @@ class World {
   unsigned long long activationEpoch_ = 0;
   unsigned long long deletionEpoch_ = 0;
   std::shared_ptr<const std::vector<Component*>> live_;
+  // live_ cut by hook: [0] FixedUpdate, [1] Update, [2] LateUpdate, [3] OnGUI.
+  std::shared_ptr<const std::vector<Component*>> liveByHook_[4];
   unsigned long long liveBuiltAt_ = ~0ull;
   std::unique_ptr<RoutineScheduler> routines_;
   std::map<Stage, std::vector<std::function<void(World&)>>> hooks_;

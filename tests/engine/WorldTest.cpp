@@ -1,6 +1,7 @@
 // The object, scene and frame semantics the game's components rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,42 @@ TEST_F(WorldSemantics, SceneObjectsWakeTogetherThenRunInFrameOrder) {
   ASSERT_GE(second.size(), 2u);
   EXPECT_EQ(second[0], "A.FixedUpdate");
   EXPECT_EQ(second[2], "A.Update");
+}
+
+// A frame calls only the hooks a component's class overrides, wherever in
+// its classes the override is and however it is declared.
+class OnlyUpdate : public MonoBehaviour {
+ public:
+  void Update() override { calls.push_back("U.Update"); }
+};
+class InheritsRecorder : public Recorder {
+ public:
+  InheritsRecorder() : Recorder("I") {}
+};
+class PrivateLateUpdate : public MonoBehaviour {
+ private:
+  void LateUpdate() override { calls.push_back("P.LateUpdate"); }
+};
+class NoHooks : public MonoBehaviour {};
+
+TEST_F(WorldSemantics, EveryHookAClassOverridesIsCalledHoweverItIsDeclared) {
+  static_assert(Component::HooksOf<NoHooks>() == 0);
+  static_assert(Component::HooksOf<OnlyUpdate>() == Component::kUpdate);
+  static_assert(Component::HooksOf<InheritsRecorder>() == Component::kAllHooks);
+  static_assert(Component::HooksOf<PrivateLateUpdate>() & Component::kLateUpdate);
+  auto* go = world->CreateGameObject("Hooks");
+  go->AddComponent<OnlyUpdate>();
+  go->AddComponent<InheritsRecorder>();
+  go->AddComponent<PrivateLateUpdate>();
+  go->AddComponent<NoHooks>();
+  Frames(2);
+  const auto c = Calls();
+  for (const char* call : {"U.Update", "I.Start", "I.FixedUpdate", "I.Update", "I.LateUpdate", "I.OnGUI",
+                           "P.LateUpdate"}) {
+    EXPECT_NE(std::find(c.begin(), c.end(), call), c.end()) << call;
+  }
+  EXPECT_EQ(std::count(c.begin(), c.end(), "U.Update"), 2) << "once a frame";
+  EXPECT_EQ(std::count(c.begin(), c.end(), "I.OnGUI"), 4) << "twice a frame";
 }
 
 TEST_F(WorldSemantics, ObjectAddedAtRunTimeWakesAtOnceAndStartsNextFrame) {
