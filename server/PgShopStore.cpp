@@ -42,6 +42,16 @@ Balance AddCoins(PgConnection& t, const std::string& accountId, const std::strin
   return {r.Int(0, 0), r.Int(0, 1)};
 }
 
+// Adds `tokari` to the account's Tokari, held below what the game can hold;
+// the new balance.
+int64_t AddTokari(PgConnection& t, const std::string& accountId, int64_t tokari) {
+  return t
+      .Run("INSERT INTO progress (account_id, tokari) VALUES ($1, LEAST($2, $3)) "
+           "ON CONFLICT (account_id) DO UPDATE SET tokari = LEAST(progress.tokari + $2, $3) RETURNING tokari",
+           PgParams().Text(accountId).Int(tokari).Int(kMaxBalance))
+      .Int(0, 0);
+}
+
 }  // namespace
 
 PgShopStore::PgShopStore(const PgSettings& settings) : pool_(settings) {}
@@ -83,11 +93,7 @@ ShopStore::Result PgShopStore::ExchangeTokari(const std::string& accountId, cons
       return {Outcome::TooFewCoins, before.coins, held.Rows() > 0 ? held.Int(0, 0) : 0, 0, before.version};
     }
     const Balance after = AddCoins(t, accountId, gameId, -coins);
-    PgResult added = t.Run(
-        "INSERT INTO progress (account_id, tokari) VALUES ($1, LEAST($2, $3)) "
-        "ON CONFLICT (account_id) DO UPDATE SET tokari = LEAST(progress.tokari + $2, $3) RETURNING tokari",
-        PgParams().Text(accountId).Int(tokari).Int(kMaxBalance));
-    return {Outcome::Done, after.coins, added.Int(0, 0), 0, after.version};
+    return {Outcome::Done, after.coins, AddTokari(t, accountId, tokari), 0, after.version};
   });
 }
 
@@ -151,7 +157,8 @@ ShopStore::Items PgShopStore::ItemsOf(const std::string& accountId, const std::s
   return items;
 }
 
-ShopStore::Result PgShopStore::PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) {
+ShopStore::Result PgShopStore::PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus,
+                                              int64_t tokari) {
   auto c = pool_.Take();
   return InPgTransaction(*c, [&](PgConnection& t) -> Result {
     if (!LockAccount(t, accountId)) return {Outcome::NoAccount};
@@ -166,7 +173,8 @@ ShopStore::Result PgShopStore::PayAdvertBonus(const std::string& accountId, cons
     t.Run("UPDATE shop_level_ends SET bonus_open = 0, bonus = $1 WHERE id = $2",
           PgParams().Int(bonus).Int(open.Int(0, 0)));
     const Balance after = AddCoins(t, accountId, gameId, bonus);
-    return {Outcome::Done, after.coins, 0, 0, after.version};
+    const int64_t tokariAfter = tokari > 0 ? AddTokari(t, accountId, tokari) : 0;
+    return {Outcome::Done, after.coins, tokariAfter, 0, after.version};
   });
 }
 

@@ -21,7 +21,8 @@ class PgShopStore : public ShopStore {
   Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now,
                      const std::string& reportId = "") override;
   Items ItemsOf(const std::string& accountId, const std::string& gameId) override;
-  Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) override;
+  Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus,
+                        int64_t tokari = 0) override;
   int64_t CountPurchases(const std::string& accountId, const std::string& gameId, const std::string& itemType,
                          const std::string& itemName) override;
 

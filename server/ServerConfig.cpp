@@ -226,6 +226,7 @@ void ReadLevelEndReward(const json& j, LevelEndReward& out) {
   r.Object("boss_multiplier");
   r.Integer("max_items", out.maxItems, 1, 1000000);
   r.Integer("max_level", out.maxLevel, 1, 100000000);
+  r.Integer("advert_tokari", out.advertTokari, 0, kMaxReward);
   if (const json* bonus = r.Object("advert_bonus")) {
     if (!bonus->is_array() || bonus->empty()) throw ConfigError("\"level_end_reward.advert_bonus\" must be a list");
     out.advertBonus.clear();

@@ -30,6 +30,9 @@ struct LevelEndReward {
   int64_t maxLevel = 100000;
   // The game's gauge shows these figures (10, 20, 50) in this order.
   std::vector<int64_t> advertBonus = {10, 20, 50};
+  // What a watched advert pays in Tokari with its bonus (the game's reward
+  // box shows 50), in the same transaction.
+  int64_t advertTokari = 50;
 };
 
 // At most `count` attempts within `windowSeconds`.

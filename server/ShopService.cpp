@@ -167,9 +167,18 @@ Reply ShopService::AddUserCoins(const nlohmann::json& body, std::string_view aut
     return Refuse("out_of_range: user_choice");
   }
   const int64_t bonus = table[static_cast<size_t>(choice->get<int64_t>() - 1)];
-  auto result = store_.PayAdvertBonus(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, bonus);
+  // A watched advert also pays its Tokari, with the bonus and only with it.
+  auto watched = body.find("advert_watched");
+  if (watched != body.end() && !watched->is_boolean()) return Refuse("not_a_boolean: advert_watched");
+  const bool paysTokari = watched != body.end() && watched->get<bool>();
+  const int64_t tokari = paysTokari ? config_.levelEndReward.advertTokari : 0;
+  auto result = store_.PayAdvertBonus(std::get<std::string>(who), std::get<const GameConfig*>(game)->id, bonus, tokari);
   switch (result.outcome) {
     case ShopStore::Outcome::Done:
+      if (paysTokari) {
+        return Answer("Bonus added",
+                      {{"coins", result.coins}, {"balance_version", result.version}, {"tokari", result.tokari}});
+      }
       return Answer("Bonus added", {{"coins", result.coins}, {"balance_version", result.version}});
     case ShopStore::Outcome::NothingWaiting:
       return Reply::Refusal(409, "no_bonus_waiting", "This bonus has already been given.");

@@ -57,7 +57,10 @@ class ShopStore {
                              const std::string& reportId = "") = 0;
   // Pays `bonus` for the newest level end once (NothingWaiting when it was
   // paid or there is none).
-  virtual Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) = 0;
+  // With `tokari` > 0 (a watched advert) the Tokari are credited in the same
+  // transaction and `tokari` of the result is the Tokari balance after it.
+  virtual Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus,
+                                int64_t tokari = 0) = 0;
   // The owned items (skins, accessories) and the power-ups bought.
   virtual Items ItemsOf(const std::string& accountId, const std::string& gameId) = 0;
   // How many of an item the player bought (owned items: 0 or 1).

@@ -49,9 +49,7 @@ CREATE TABLE shop_level_ends (
 CREATE INDEX shop_level_ends_by_player ON shop_level_ends(account_id, game_id, id);
 )sql";
 
-SqliteShopStore::SqliteShopStore(const std::filesystem::path& path) {
-  db_ = OpenSideConnection(path, "the shop");
-}
+SqliteShopStore::SqliteShopStore(const std::filesystem::path& path) { db_ = OpenSideConnection(path, "the shop"); }
 
 SqliteShopStore::~SqliteShopStore() {
   statements_.Clear();
@@ -71,6 +69,16 @@ SqliteShopStore::Balance SqliteShopStore::Coins(const std::string& accountId, co
   if (!select.Step()) return {};
   return {select.Int(0), select.Int(1)};
 }
+
+int64_t SqliteShopStore::AddTokari(const std::string& accountId, int64_t tokari) {
+  SqliteStatement add(db_,
+                      "INSERT INTO progress (account_id, tokari) VALUES (?1, MIN(?2, ?3)) "
+                      "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari",
+                      statements_);
+  add.BindText(1, accountId).BindInt(2, tokari).BindInt(3, kMaxBalance);
+  if (!add.Step()) throw StoreError("a Tokari balance vanished");
+  return add.Int(0);
+}  // the RETURNING statement is finished here, before its transaction's commit
 
 SqliteShopStore::Balance SqliteShopStore::AddCoins(const std::string& accountId, const std::string& gameId,
                                                    int64_t delta) {
@@ -138,16 +146,7 @@ ShopStore::Result SqliteShopStore::ExchangeTokari(const std::string& accountId, 
     return {Outcome::TooFewCoins, before.coins, held.Step() ? held.Int(0) : 0, 0, before.version};
   }
   const Balance after = AddCoins(accountId, gameId, -coins);
-  int64_t tokariAfter = 0;
-  {
-    SqliteStatement add(db_,
-                        "INSERT INTO progress (account_id, tokari) VALUES (?1, MIN(?2, ?3)) "
-                        "ON CONFLICT (account_id) DO UPDATE SET tokari = MIN(tokari + ?2, ?3) RETURNING tokari",
-                        statements_);
-    add.BindText(1, accountId).BindInt(2, tokari).BindInt(3, kMaxBalance);
-    if (!add.Step()) throw StoreError("a Tokari balance vanished");
-    tokariAfter = add.Int(0);
-  }  // a RETURNING statement must be finished before the commit
+  const int64_t tokariAfter = AddTokari(accountId, tokari);
   transaction.Commit();
   return {Outcome::Done, after.coins, tokariAfter, 0, after.version};
 }
@@ -229,7 +228,7 @@ ShopStore::Items SqliteShopStore::ItemsOf(const std::string& accountId, const st
 }
 
 ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, const std::string& gameId,
-                                                  int64_t bonus) {
+                                                  int64_t bonus, int64_t tokari) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_, statements_);
   if (!AccountExists(accountId)) return {Outcome::NoAccount};
@@ -251,8 +250,9 @@ ShopStore::Result SqliteShopStore::PayAdvertBonus(const std::string& accountId, 
       .BindInt(2, id)
       .Run();
   const Balance after = AddCoins(accountId, gameId, bonus);
+  const int64_t tokariAfter = tokari > 0 ? AddTokari(accountId, tokari) : 0;
   transaction.Commit();
-  return {Outcome::Done, after.coins, 0, 0, after.version};
+  return {Outcome::Done, after.coins, tokariAfter, 0, after.version};
 }
 
 int64_t SqliteShopStore::CountPurchases(const std::string& accountId, const std::string& gameId,

@@ -31,7 +31,8 @@ class SqliteShopStore : public ShopStore {
   Result AddLevelEnd(const std::string& accountId, const std::string& gameId, int64_t coins, int64_t now,
                      const std::string& reportId = "") override;
   Items ItemsOf(const std::string& accountId, const std::string& gameId) override;
-  Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus) override;
+  Result PayAdvertBonus(const std::string& accountId, const std::string& gameId, int64_t bonus,
+                        int64_t tokari = 0) override;
   int64_t CountPurchases(const std::string& accountId, const std::string& gameId, const std::string& itemType,
                          const std::string& itemName) override;
 
@@ -45,6 +46,8 @@ class SqliteShopStore : public ShopStore {
   // Adds `delta` (which may be negative) to the coin balance, held between 0
   // and what the game can hold, and moves its version on; the new balance.
   Balance AddCoins(const std::string& accountId, const std::string& gameId, int64_t delta);
+  // Adds `tokari` to the account's Tokari, held below what the game can hold; the new balance.
+  int64_t AddTokari(const std::string& accountId, int64_t tokari);
 
   std::mutex mutex_;  // guards db_ and statements_: one request at a time on this connection
   sqlite3* db_ = nullptr;

@@ -139,6 +139,7 @@ TEST_F(LevelEnd, TheNeedleInRangeTwoAddsFiftyAndSendsUserChoiceThree) {
   const auto& sent = transport->lastRequest();
   EXPECT_EQ(sent.url, kBonusUrl);
   EXPECT_EQ(nlohmann::json::parse(sent.body)["user_choice"], 3);
+  EXPECT_EQ(nlohmann::json::parse(sent.body)["advert_watched"], false);
   EXPECT_EQ(PrefsManager::Coins(), 580);
   EXPECT_EQ(ed->coinsText->text, "80");
   EXPECT_TRUE(ed->nextButton->activeSelf());
@@ -160,8 +161,11 @@ TEST_F(LevelEnd, WithoutReachabilityTheNextStepGoesToTheMenu) {
   EXPECT_TRUE(hc()->mainMenuUI->gameObject()->activeInHierarchy());
 }
 
+// The service pays the Tokari with the bonus (so the next profile keeps
+// them); its answer's balance is the one kept.
 TEST_F(LevelEnd, AWatchedAdvertOpensTheBoxAndPaysFiftyTokari) {
   GoOnline();
+  PrefsManager::SetTokari(7);
   transport->EnqueuePost(
       kVerifyUrl,
       Answer::Json(
@@ -171,12 +175,13 @@ TEST_F(LevelEnd, AWatchedAdvertOpensTheBoxAndPaysFiftyTokari) {
   Screen()->NextPress();
   Advert()->OnEdButtonPress();
   Seconds(1.1);
-  transport->EnqueuePost(kBonusUrl, Answer::Json(R"({"error":false,"message":"ok","data":{"coins":40}})"));
+  transport->EnqueuePost(kBonusUrl, Answer::Json(R"({"error":false,"message":"ok","data":{"coins":40,"tokari":57}})"));
   advert->Finish(true);
   Frames(2);
-  EXPECT_EQ(PrefsManager::Tokari(), 0) << "not before the box has opened and the count-up played";
+  EXPECT_EQ(PrefsManager::Tokari(), 7) << "not before the box has opened and the count-up played";
   Seconds(6);
-  EXPECT_EQ(PrefsManager::Tokari(), 50);
+  EXPECT_EQ(nlohmann::json::parse(transport->lastRequest().body)["advert_watched"], true);
+  EXPECT_EQ(PrefsManager::Tokari(), 57);
   EXPECT_EQ(PrefsManager::Coins(), 40);
 }
 

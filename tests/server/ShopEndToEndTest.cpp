@@ -367,8 +367,23 @@ TEST_F(ShopEndToEnd, TheAdvertBonusIsPaidOncePerVerifiedLevelEnd) {
   Answer paid = bonus(3);
   ASSERT_EQ(paid.status, 200) << paid.raw;
   EXPECT_EQ(paid.body["data"]["coins"], 65);
+  EXPECT_FALSE(paid.body["data"].contains("tokari")) << "no advert watched, no Tokari";
   ExpectRefused(bonus(3), 409);
   EXPECT_EQ(Balance(me), 65);
+
+  // A watched advert's Tokari come with the next level end's bonus, once.
+  auto watched = [&](json flag) {
+    return Post(kBonus, json{{"game_id", kGameId}, {"user_choice", 1}, {"advert_watched", flag}}.dump(),
+                "application/json", me);
+  };
+  ASSERT_EQ(LevelEnd(me, "10").status, 200);  // 80 coins
+  ExpectRefused(watched("yes"), 400);
+  Answer withTokari = watched(true);
+  ASSERT_EQ(withTokari.status, 200) << withTokari.raw;
+  EXPECT_EQ(withTokari.body["data"]["coins"], 90);
+  EXPECT_EQ(withTokari.body["data"]["tokari"], 50);
+  ExpectRefused(watched(true), 409);
+  EXPECT_EQ(Profile(me)["orvanes"], 50) << "paid once, and kept by the server";
 }
 
 }  // namespace

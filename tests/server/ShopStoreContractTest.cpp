@@ -88,6 +88,14 @@ TEST_P(ShopStoreContractTest, ALevelEndCountsOnceAndItsBonusIsPaidOnce) {
   EXPECT_EQ(bonus.coins, 55);
   EXPECT_GT(bonus.version, first.version);
   EXPECT_EQ(shop_->PayAdvertBonus("child", "g", 10).outcome, Outcome::NothingWaiting);
+  // A watched advert's Tokari in the same transaction as the bonus.
+  ASSERT_EQ(shop_->AddLevelEnd("child", "g", 40, 12, "level-2").outcome, Outcome::Done);
+  auto watched = shop_->PayAdvertBonus("child", "g", 20, 50);
+  EXPECT_EQ(watched.coins, 115);
+  EXPECT_EQ(watched.tokari, 50);
+  EXPECT_EQ(store_->GetProgress("child").tokari, 50);
+  EXPECT_EQ(shop_->PayAdvertBonus("child", "g", 20, 50).outcome, Outcome::NothingWaiting);
+  EXPECT_EQ(store_->GetProgress("child").tokari, 50) << "nothing waiting, nothing paid";
   EXPECT_EQ(shop_->AddLevelEnd("ghost", "g", 40, 10).outcome, Outcome::NoAccount);
 }
 

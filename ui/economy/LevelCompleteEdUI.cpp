@@ -57,6 +57,7 @@ void LevelCompleteEdUI::Show(int coins) {
   gameObject()->SetActive(true);
   if (coinsText) coinsText->text = std::to_string(coins);
   levelCoins = coins;
+  advertWatched_ = false;
 }
 
 void LevelCompleteEdUI::OnEdButtonPress() {
@@ -75,6 +76,7 @@ engine::Routine LevelCompleteEdUI::ShowAdvertLater() {
 }
 
 void LevelCompleteEdUI::OnEdClose(bool isEd) {
+  advertWatched_ = isEd;
   if (!isEd) {
     CreditCoins();
     return;
@@ -101,8 +103,11 @@ void LevelCompleteEdUI::CreditCoins() {
   auto* hc = HCUIManager::Instance;
   if (!hc || !hc->webRequest) return;
   hc->ShowWaitingScreen(true);
+  // A watched advert's Tokari are shown at once and paid by the service with
+  // the bonus, whose answer then gives the Tokari balance.
   const engine::json::Json body = {{"game_id", Config::commonConfig.game_id.value_or("")},
-                                   {"user_choice", guageIndex + 1}};
+                                   {"user_choice", guageIndex + 1},
+                                   {"advert_watched", advertWatched_}};
   engine::Ref<LevelCompleteEdUI> self(this);
   hc->webRequest->PostRequest(APIManager::EconomyUrl(ADVERT_BONUS_PATH), body.dump(), [self](const std::string& text) {
     if (auto* manager = HCUIManager::Instance) manager->ShowWaitingScreen(false);
@@ -115,6 +120,8 @@ void LevelCompleteEdUI::CreditCoins() {
     PrefsManager::SetCoins(PendingCoins::Answered(
         (*data)["coins"].get<int>(),
         version != data->end() && version->is_number_integer() ? version->get<long long>() : -1));
+    const auto tokari = data->find("tokari");
+    if (tokari != data->end() && tokari->is_number_integer()) PrefsManager::SetTokari(tokari->get<int>());
     // The level's coins grow into the bonus figure.
     LevelCompleteEdUI* screen = self.get();
     if (screen && screen->coinsText && screen->buttonCoinsText) screen->coinsText->text = screen->buttonCoinsText->text;

@@ -53,6 +53,7 @@ class LevelCompleteEdUI : public engine::MonoBehaviour {
   void CreditCoins();
   engine::Routine ShowSkipLinkLater();
   engine::Routine ShowAdvertLater();
+  bool advertWatched_ = false;  // the closed advert was watched: its Tokari go with the bonus
 };
 
 }  // namespace Orvane::Common::UI
