@@ -24,6 +24,7 @@
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebSystem.h"
 #include "server/ServerProcess.h"
+#include "support/FormEncoding.h"
 #include "support/TestWorld.h"
 
 namespace e2e {
@@ -44,19 +45,6 @@ inline std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-inline std::string Encode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 class MainBackendGameTest : public ::testing::Test {
  protected:
@@ -130,9 +118,9 @@ class MainBackendGameTest : public ::testing::Test {
                     "application/x-www-form-urlencoded")["data"]["accessToken"];
     }
     return Post("/v1/auth/signup",
-                "email=" + Encode(name + "@example.com") + "&username=" + name +
+                "email=" + testing_support::UrlEncode(name + "@example.com") + "&username=" + name +
                     "&name=Sam%20Racer&password=tiger-stripes&age=11&game_name=Glyph%20Dash&referral_code=&"
-                    "onboarding_reward=" + Encode(reward),
+                    "onboarding_reward=" + testing_support::UrlEncode(reward),
                 "application/x-www-form-urlencoded", access)["data"];
   }
   // The game in `data` signs in once, then its account is registered and the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ServerProcess.h"
+#include "support/FormEncoding.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -27,19 +28,6 @@ const char* const kConfig = R"({
   "competition": {"week_seconds": 3600, "groups_file": "groups.json"}
 })";
 
-std::string Encode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 struct Kid {
   std::string access;
@@ -103,7 +91,7 @@ class CompetitionEndToEnd : public ::testing::Test {
     return Post(path, body.dump(), "application/json", "", status);
   }
   json Report(const Kid& kid, const std::string& score, int* status = nullptr) {
-    return Post("/weekly-competition/add-user-progress", "score=" + Encode(score), "application/x-www-form-urlencoded",
+    return Post("/weekly-competition/add-user-progress", "score=" + testing_support::UrlEncode(score), "application/x-www-form-urlencoded",
                 kid.access, status);
   }
 

@@ -13,6 +13,7 @@
 #include "server/CompetitionStore.h"
 #include "server/CompetitionWeeks.h"
 #include "server/SqliteStore.h"
+#include "support/FormEncoding.h"
 #include "support/TestStores.h"
 
 namespace {
@@ -25,26 +26,9 @@ using server::CompetitionWeeks::At;
 constexpr int64_t kMonday = 1797811200;
 constexpr int64_t kWeek = 7 * 86400;
 
-std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string out;
-  for (const auto& [name, value] : fields) {
-    if (!out.empty()) out += '&';
-    out += name + "=";
-    for (unsigned char c : value) {
-      if (std::isalnum(c)) {
-        out += static_cast<char>(c);
-      } else {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%%%02X", c);
-        out += hex;
-      }
-    }
-  }
-  return out;
-}
 
 server::FormBody Form(const std::vector<std::pair<std::string, std::string>>& fields) {
-  return *server::FormBody::Parse(FormEncode(fields));
+  return *server::FormBody::Parse(testing_support::FormEncode(fields));
 }
 
 struct Child {

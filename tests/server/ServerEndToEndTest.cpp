@@ -21,12 +21,14 @@
 #include "server/ProfileService.h"
 #include "server/ReferralService.h"
 #include "server/ResetPage.h"
+#include "support/FormEncoding.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using nlohmann::json;
 using Fields = std::vector<std::pair<std::string, std::string>>;
+using testing_support::FormEncode;
 using server_testing::ServerProcess;
 
 constexpr const char* kForm = "application/x-www-form-urlencoded";
@@ -50,25 +52,6 @@ std::string TestConfig(const std::string& rateLimits = "") {
          "}}";
 }
 
-std::string FormEncode(const Fields& fields) {
-  std::string out;
-  for (const auto& [name, value] : fields) {
-    if (!out.empty()) out += '&';
-    for (const std::string* part : {&name, &value}) {
-      for (unsigned char c : *part) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-          out += static_cast<char>(c);
-        } else {
-          char hex[4];
-          std::snprintf(hex, sizeof hex, "%%%02X", c);
-          out += hex;
-        }
-      }
-      if (part == &name) out += '=';
-    }
-  }
-  return out;
-}
 
 std::string PathOf(const std::string& id) {
   for (const auto& route : server::HttpApi::NamedRoutes()) {

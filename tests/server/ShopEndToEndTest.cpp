@@ -14,6 +14,7 @@
 
 #include "ServerProcess.h"
 #include "ServerStores.h"
+#include "support/FormEncoding.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -33,25 +34,7 @@ struct Answer {
   std::string raw;
 };
 
-std::string Encode(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
-std::string Form(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string out;
-  for (const auto& [name, value] : fields) out += (out.empty() ? "" : "&") + Encode(name) + "=" + Encode(value);
-  return out;
-}
 
 class ShopEndToEnd : public ::testing::Test {
  protected:
@@ -92,7 +75,7 @@ class ShopEndToEnd : public ::testing::Test {
   }
   Answer PostForm(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
                   const std::string& token) {
-    return Post(path, Form(fields), "application/x-www-form-urlencoded", token);
+    return Post(path, testing_support::FormEncode(fields), "application/x-www-form-urlencoded", token);
   }
 
   std::string SignIn() {
