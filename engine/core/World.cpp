@@ -354,21 +354,21 @@ void World::RunStage(Stage stage) {
 void World::RebuildLive() {
   auto live = std::make_shared<std::vector<Component*>>();
   live->reserve(live_ ? live_->size() : 64);
+  std::shared_ptr<std::vector<Component*>> byHook[4];
+  for (auto& list : byHook) list = std::make_shared<std::vector<Component*>>();
   for (const auto& go : objects_) {
     if (go->destroyPending_ || !go->activeInHierarchy()) continue;
     // The transform (always first) has no hooks.
     for (size_t k = 1; k < go->components_.size(); ++k) {
       Component* c = go->components_[k].get();
-      if (c->enabled_ && !c->destroyPending_ && c->awoken_) live->push_back(c);
+      if (!c->enabled_ || c->destroyPending_ || !c->awoken_) continue;
+      live->push_back(c);
+      for (int hook = 0; hook < 4; ++hook) {
+        if (c->hooks_ & (1u << hook)) byHook[hook]->push_back(c);
+      }
     }
   }
-  for (int k = 0; k < 4; ++k) {
-    auto some = std::make_shared<std::vector<Component*>>();
-    for (Component* c : *live) {
-      if (c->hooks_ & (1u << k)) some->push_back(c);
-    }
-    liveByHook_[k] = std::move(some);
-  }
+  for (int hook = 0; hook < 4; ++hook) liveByHook_[hook] = std::move(byHook[hook]);
   live_ = std::move(live);
   liveBuiltAt_ = activationEpoch_;
 }

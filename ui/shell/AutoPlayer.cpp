@@ -15,6 +15,7 @@
 #include "game/content/TopicSpinner.h"
 #include "game/race/GameManager.h"
 #include "game/race/PlayerManager.h"
+#include "game/race/PodiumBoard.h"
 #include "game/race/TournamentManager.h"
 #include "ui/shell/HCUIManager.h"
 #include "ui/shell/MainMenuUI.h"
@@ -41,16 +42,6 @@ TopicSpinner* Spinner() {
 }
 HCUIManager* Hc() { return HCUIManager::Instance; }
 
-std::string Ordinal(int place) {
-  int tens = place % 100;
-  const char* suffix = "th";
-  if (tens < 11 || tens > 13) {
-    if (place % 10 == 1) suffix = "st";
-    if (place % 10 == 2) suffix = "nd";
-    if (place % 10 == 3) suffix = "rd";
-  }
-  return std::to_string(place) + suffix;
-}
 std::string OneDecimal(double v) {
   std::ostringstream s;
   s.precision(1);
@@ -132,14 +123,14 @@ std::string AutoPlayer::RaceLine() {
   if (!race) return "no race";
   int place = race->userPosition;
   double wpm = race->levelWPM;
-  if (race->isTutorial) return "warm-up: " + Ordinal(place) + " place, " + OneDecimal(wpm) + " WPM";
+  if (race->isTutorial) return "warm-up: " + PodiumBoard::PlaceName(place) + " place, " + OneDecimal(wpm) + " WPM";
   std::string topic, subject;
   if (auto* api = APIManager::Instance) {
     topic = api->topic;
     subject = api->subject;
   }
   int points = TournamentManager::Instance ? TournamentManager::Instance->user.points : 0;
-  return "race " + std::to_string(Round() + 1) + "/4 " + topic + "/" + subject + ": " + Ordinal(place) + " place, " +
+  return "race " + std::to_string(Round() + 1) + "/4 " + topic + "/" + subject + ": " + PodiumBoard::PlaceName(place) + " place, " +
          OneDecimal(wpm) + " WPM, " + std::to_string(points) + " points so far";
 }
 
@@ -175,7 +166,7 @@ bool AutoPlayer::PlayRaces(bool& tournament, engine::ScriptResult& failure) {
       standings += (name.empty() ? std::string("You") : name) + " " + std::to_string(list[i].second);
       if (place == 0 && name == me) place = static_cast<int>(i) + 1;
     }
-    Report("tournament over: " + (place ? Ordinal(place) + " place" : std::string("done")) + " (" + standings + ")");
+    Report("tournament over: " + (place ? PodiumBoard::PlaceName(place) + " place" : std::string("done")) + " (" + standings + ")");
     runner_.RunFrames(30);
     if (!Do({"tap"}, failure)) return false;
     tournament = true;
